@@ -31,8 +31,9 @@ public:
     // Band filter applied to the spectrum (first argument of setFilter).
     enum FilterMode : int32_t { FILTER_NONE = 0, FILTER_LOW_PASS = 1, FILTER_HIGH_PASS = 2, FILTER_BAND = 3 };
 
-    // Loops shorter than this run on the calling thread (measured with bench_kiss).
-    static constexpr int32_t PARALLEL_MIN_COUNT = 16384;
+    // Loops shorter than this run on the calling thread: below it, starting the OpenMP team
+    // costs more than the loop itself (bench_kiss: serial and parallel break even near 8k).
+    static constexpr int32_t PARALLEL_MIN_COUNT = 8192;
 
     // Makes an analyser for blocks of `sampleCount` samples; an odd count leaves it
     // without FFT configurations (KISS FFT refuses them), so no transform ever runs.
