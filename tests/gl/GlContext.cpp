@@ -1,0 +1,117 @@
+// Test fixture: SDL window and GL context set-up, default matrices and read-back.
+#include "GlContext.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace qv {
+namespace test {
+
+GlContext::GlContext(int32_t width, int32_t height) : mWidth(width), mHeight(height)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    mWindow = SDL_CreateWindow("gl test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!mWindow)
+        throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
+    mContext = SDL_GL_CreateContext(mWindow);
+    if (!mContext) {
+        SDL_DestroyWindow(mWindow);
+        throw std::runtime_error(std::string("GL context: ") + SDL_GetError());
+    }
+    SDL_GL_MakeCurrent(mWindow, mContext);
+    setPixelMatrices(width, height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+GlContext::~GlContext()
+{
+    SDL_GL_MakeCurrent(mWindow, nullptr);
+    SDL_GL_DeleteContext(mContext);
+    SDL_DestroyWindow(mWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GlContext::setPixelMatrices(int32_t w, int32_t h)
+{
+    glViewport(0, 0, w, h);
+    const float fov = 60.0f;
+    const float halfW = float(w) * 0.5f, halfH = float(h) * 0.5f;
+    const float dist = halfH / std::tan(fov * 3.14159f / 360.0f);
+    const float aspect = float(w) / float(h);
+    const float nearZ = dist / 10.0f, farZ = dist * 10.0f;
+    const float top = nearZ * std::tan(fov * 0.017453292f * 0.5f);
+    const float bottom = -top, right = top * aspect, left = -right;
+    GLfloat projection[16] = {0};
+    projection[0] = 2.0f * nearZ / (right - left);
+    projection[5] = 2.0f * nearZ / (top - bottom);
+    projection[8] = (right + left) / (right - left);
+    projection[9] = (top + bottom) / (top - bottom);
+    projection[10] = -(farZ + nearZ) / (farZ - nearZ);
+    projection[11] = -1.0f;
+    projection[14] = -2.0f * farZ * nearZ / (farZ - nearZ);
+    GLfloat view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -halfW, -halfH, -dist, 1};
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(view);
+    glScalef(1.0f, -1.0f, 1.0f);
+    glTranslatef(0.0f, -float(h), 0.0f);
+}
+
+Pixels GlContext::readPixels(int32_t w, int32_t h)
+{
+    Pixels p;
+    p.width = w;
+    p.height = h;
+    std::vector<uint8_t> bottomUp(std::size_t(w) * std::size_t(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    p.rgba.resize(bottomUp.size());
+    const std::size_t row = std::size_t(w) * 4;
+    for (int32_t y = 0; y < h; ++y)
+        std::copy_n(&bottomUp[std::size_t(h - 1 - y) * row], row, &p.rgba[std::size_t(y) * row]);
+    return p;
+}
+
+Pixels GlContext::readTexture(GLuint name, int32_t w, int32_t h)
+{
+    Pixels p;
+    p.width = w;
+    p.height = h;
+    p.rgba.resize(std::size_t(w) * std::size_t(h) * 4);
+    GLint old = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &old);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    glBindTexture(GL_TEXTURE_2D, GLuint(old));
+    return p;
+}
+
+void GlTest::SetUp()
+{
+    mContext = new GlContext(256, 256);
+}
+
+void GlTest::TearDown()
+{
+    delete mContext;
+    mContext = nullptr;
+}
+
+} // namespace test
+} // namespace qv
