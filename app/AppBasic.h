@@ -89,7 +89,6 @@ private:
     std::vector<std::string> mCommandLineArgs;
     std::vector<Touch> mActiveTouches;
     Settings mSettings;
-    int32_t mPendingCursorDelta = 0; // hide/show requests made before the window layer exists
 };
 
 } // namespace qv::app

@@ -1,0 +1,229 @@
+// The GL side of RendererGl on SDL: multisample search, context creation and sharing, swap, default resize, read-back.
+#include "app/AppImplSdlRendererGl.h"
+
+#include "app/App.h"
+#include "app/AppImplSdl.h"
+#include "app/DefaultProjection.h"
+#include "app/GlContextState.h"
+#include "app/RendererGl.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace qv::app {
+
+namespace {
+
+// Process-wide result of the multisample search, reused by every later window.
+bool sMultisampleFound = false;
+int32_t sMultisampleLevel = 0;
+
+} // namespace
+
+AppImplSdlRendererGl::~AppImplSdlRendererGl()
+{
+    if (mLibraryHeld && SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_GL_UnloadLibrary();
+}
+
+bool AppImplSdlRendererGl::multisampleFound() { return sMultisampleFound; }
+
+int32_t AppImplSdlRendererGl::multisampleLevel() { return sMultisampleLevel; }
+
+void AppImplSdlRendererGl::setAttributes(int32_t samples)
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, samples > 0 ? 8 : 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+bool AppImplSdlRendererGl::probeSamples(int32_t samples)
+{
+    // A throw-away hidden window: the format is fixed when a window is made, so each
+    // sample count is tried on a window of its own.
+    setAttributes(samples);
+    SDL_Window* probe = SDL_CreateWindow("zuzid", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe)
+        return false;
+    bool ok = false;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        if (SDL_GL_MakeCurrent(probe, context) == 0) {
+            GLint got = 0;
+            glGetIntegerv(GL_SAMPLES, &got);
+            ok = got == samples;
+        }
+        SDL_GL_MakeCurrent(probe, nullptr);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return ok;
+}
+
+uint32_t AppImplSdlRendererGl::prepareWindow(App& app)
+{
+    mApp = &app;
+    // Keeps the GL library loaded across failed probe windows.
+    if (!mLibraryHeld && SDL_GL_LoadLibrary(nullptr) == 0)
+        mLibraryHeld = true;
+
+    int32_t& level = mRenderer.mAntiAliasLevel;
+    if (level > 0 && !sMultisampleFound) {
+        if (app.fullScreenActive())
+            platform::adjustCursorCounter(1); // the probe of a full-screen run counts as a full-screen window
+        for (int32_t l = std::min(level, RendererGl::levelCount - 1); l >= 1; --l) {
+            if (probeSamples(RendererGl::samplesForLevel(l))) {
+                sMultisampleFound = true;
+                sMultisampleLevel = l;
+                break;
+            }
+        }
+        if (!sMultisampleFound)
+            level = 0;
+        // The probe left no context current; a context kept for a toggle becomes current again.
+        if (mPreviousContext)
+            SDL_GL_MakeCurrent(mPreviousWindow, mPreviousContext);
+    }
+    if (level > 0 && sMultisampleFound) {
+        level = sMultisampleLevel;
+        setAttributes(RendererGl::samplesForLevel(level));
+    } else {
+        level = 0;
+        setAttributes(0);
+    }
+    return SDL_WINDOW_OPENGL;
+}
+
+bool AppImplSdlRendererGl::initialize(App& app, SDL_Window* window)
+{
+    mApp = &app;
+    mWindow = window;
+    const bool sharing = mPreviousContext != nullptr;
+    if (sharing) {
+        SDL_GL_MakeCurrent(mPreviousWindow, mPreviousContext);
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    if (!context)
+        return false;
+
+    GlContextState carried;
+    if (sharing) {
+        // Read the previous context's state while it is still current.
+        SDL_GL_MakeCurrent(mPreviousWindow, mPreviousContext);
+        carried = GlContextState::capture();
+    }
+    if (SDL_GL_MakeCurrent(window, context) != 0) {
+        SDL_GL_DeleteContext(context);
+        return false;
+    }
+    mContext = context;
+    SDL_GL_SetSwapInterval(1); // where the driver offers it
+    if (sharing)
+        carried.apply();
+    return true;
+}
+
+void AppImplSdlRendererGl::beforeFullScreenToggle()
+{
+    mPreviousContext = mContext;
+    mPreviousWindow = mWindow;
+}
+
+void AppImplSdlRendererGl::afterFullScreenToggle()
+{
+    if (mPreviousContext) {
+        if (mContext && mWindow)
+            SDL_GL_MakeCurrent(mWindow, mContext);
+        SDL_GL_DeleteContext(mPreviousContext);
+        mPreviousContext = nullptr;
+        mPreviousWindow = nullptr;
+    }
+}
+
+void AppImplSdlRendererGl::releaseContext()
+{
+    if (mContext) {
+        SDL_GL_MakeCurrent(mWindow, nullptr);
+        SDL_GL_DeleteContext(mContext);
+        mContext = nullptr;
+    }
+    if (mPreviousContext) {
+        SDL_GL_DeleteContext(mPreviousContext);
+        mPreviousContext = nullptr;
+        mPreviousWindow = nullptr;
+    }
+    if (mLibraryHeld) {
+        SDL_GL_UnloadLibrary();
+        mLibraryHeld = false;
+    }
+}
+
+void AppImplSdlRendererGl::makeCurrent()
+{
+    if (mContext)
+        SDL_GL_MakeCurrent(mWindow, mContext);
+}
+
+void AppImplSdlRendererGl::swapBuffers()
+{
+    if (mContext)
+        SDL_GL_SwapWindow(mWindow);
+}
+
+void AppImplSdlRendererGl::defaultResize()
+{
+    if (!mContext || !mApp)
+        return;
+    makeCurrent();
+    const int32_t w = mApp->windowWidth();
+    const int32_t h = mApp->windowHeight();
+    glViewport(0, 0, w, h);
+    if (w < 1 || h < 1)
+        return; // a minimised window: no projection can be made for it
+    const DefaultProjection p = defaultProjection(w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(p.projection.data());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(p.view.data());
+    glScalef(1.0f, -1.0f, 1.0f);
+    glTranslatef(0.0f, -float(h), 0.0f);
+}
+
+Surface8u AppImplSdlRendererGl::readWindowPixels(const Recti& area)
+{
+    const int32_t w = area.width();
+    const int32_t h = area.height();
+    if (w <= 0 || h <= 0 || !mContext || !mApp)
+        return Surface8u();
+    Surface8u image(w, h, ChannelOrder::RGB);
+    glFlush();
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(area.x1, mApp->windowHeight() - area.y2, w, h, GL_RGB, GL_UNSIGNED_BYTE, image.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    // GL rows run bottom up; the image's first row is the top of the area.
+    std::vector<uint8_t> tmp(std::size_t(image.rowBytes()));
+    for (int32_t i = 0; i < h / 2; ++i) {
+        uint8_t* a = image.row(i);
+        uint8_t* b = image.row(h - 1 - i);
+        std::memcpy(tmp.data(), a, tmp.size());
+        std::memcpy(a, b, tmp.size());
+        std::memcpy(b, tmp.data(), tmp.size());
+    }
+    return image;
+}
+
+} // namespace qv::app

@@ -1,0 +1,28 @@
+// The main loop's order and frame pacing.
+#include "app/FrameLoop.h"
+
+#include "app/App.h"
+
+namespace qv::app {
+
+void runFrameLoop(App& app, LoopHost& host)
+{
+    double nextFrameTime = -1.0;
+    while (!host.quitRequested()) {
+        host.pumpEvents();
+        const double now = app.elapsedSeconds();
+        if (now >= nextFrameTime) {
+            nextFrameTime = now + double(1.0f / host.framesPerSecond());
+            app.runUpdate();
+            host.paint();
+        } else if (app.clock()->isRealTime()) {
+            host.waitForEvents(nextFrameTime);
+        } else {
+            // Let a driven clock advance by the time to the next frame.
+            const double start = app.clock()->seconds();
+            app.clock()->idleUntil(start + (nextFrameTime - now));
+        }
+    }
+}
+
+} // namespace qv::app
