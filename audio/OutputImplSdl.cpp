@@ -1,0 +1,95 @@
+// The process-wide output: choice of the sound device, track table, loader targets.
+#include "audio/OutputImplSdl.h"
+
+#include "audio/DeviceNull.h"
+#include "audio/DeviceSdl.h"
+
+#include <cstdio>
+
+namespace qv {
+namespace audio {
+
+namespace {
+
+// SDL's device, or the null device with one warning line when none can be opened.
+DeviceRef openDefaultDevice()
+{
+    std::string error;
+    if (auto device = DeviceSdl::open(error))
+        return device;
+    std::fprintf(stderr, "audio: no sound device could be opened (%s); playing silently\n", error.c_str());
+    return std::make_shared<DeviceNull>(2, 44100);
+}
+
+} // namespace
+
+TargetOutputImplSdl::TargetOutputImplSdl(const WaveFormat& format)
+{
+    mSampleRate = format.samplesPerSecond;
+    mChannelCount = format.channelCount;
+    mBitsPerSample = format.bitsPerSample;
+    mBlockAlign = format.blockAlign;
+    mSampleType = sampleTypeOf(format);
+}
+
+OutputImplSdl::OutputImplSdl() : mDevice(openDefaultDevice()) {}
+
+OutputImplSdl::OutputImplSdl(DeviceRef device) : mDevice(std::move(device))
+{
+    if (!mDevice)
+        throw DeviceException("an output needs a sound device");
+}
+
+OutputImplSdl::~OutputImplSdl()
+{
+    std::map<int32_t, TrackRef> tracks;
+    {
+        std::lock_guard<std::mutex> lock(mTableLock);
+        tracks.swap(mTracks);
+    }
+    // Halt even tracks someone else still holds: their owner is going away.
+    for (auto& entry : tracks)
+        entry.second->halt();
+}
+
+TrackRef OutputImplSdl::addSourceTrack(const SourceRef& source, bool start)
+{
+    auto track = std::make_shared<Track>(source, this);
+    {
+        std::lock_guard<std::mutex> lock(mTableLock);
+        mTracks[track->trackId()] = track;
+    }
+    if (start)
+        track->start();
+    return track;
+}
+
+void OutputImplSdl::removeTrack(int32_t trackId)
+{
+    TrackRef dropped;
+    std::lock_guard<std::mutex> lock(mTableLock);
+    auto found = mTracks.find(trackId);
+    if (found != mTracks.end()) {
+        dropped = std::move(found->second);
+        mTracks.erase(found);
+    }
+}
+
+float OutputImplSdl::volume() const
+{
+    return mDevice->masterVolume();
+}
+
+void OutputImplSdl::setVolume(float volume)
+{
+    mDevice->setMasterVolume(volume);
+}
+
+OutputImplRef outputInstance()
+{
+    static OutputImplRef instance = std::make_shared<OutputImplSdl>();
+    return instance;
+}
+
+} // namespace audio
+} // namespace qv

@@ -1,0 +1,262 @@
+// A track of the output: worker fill loop over a ring of chunks, capture, halt, gain, seeking.
+#include "audio/OutputImplSdl.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <exception>
+
+namespace qv {
+namespace audio {
+
+void OutputImplSdl::Track::Event::signal()
+{
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mSet = true;
+    }
+    mCondition.notify_one();
+}
+
+void OutputImplSdl::Track::Event::wait()
+{
+    std::unique_lock<std::mutex> lock(mLock);
+    mCondition.wait(lock, [this] { return mSet; });
+    mSet = false;
+}
+
+OutputImplSdl::Track::Track(const SourceRef& source, OutputImplSdl* owner)
+    : mTrackId(0), mSource(source), mOwner(owner)
+{
+    if (!source)
+        throw IoExceptionFailedLoad("a track needs a source");
+    if (!owner)
+        throw DeviceException("a track needs an output");
+    mDevice = owner->device();
+
+    // The voice plays the source's own format, or 16-bit PCM in the device's layout when the
+    // source leaves the format to its consumer.
+    if (source->sampleType() != SampleType::Unknown) {
+        mVoiceFormat.formatTag = source->sampleType() == SampleType::Float32 ? kWaveFormatIeeeFloat : kWaveFormatPcm;
+        mVoiceFormat.samplesPerSecond = source->sampleRate();
+        mVoiceFormat.channelCount = source->channelCount();
+        mVoiceFormat.bitsPerSample = source->bitsPerSample();
+        mVoiceFormat.blockAlign = source->blockAlign();
+    } else {
+        mVoiceFormat.formatTag = kWaveFormatPcm;
+        mVoiceFormat.channelCount = mDevice->channelCount();
+        mVoiceFormat.samplesPerSecond = mDevice->sampleRate();
+        mVoiceFormat.bitsPerSample = 16;
+        mVoiceFormat.blockAlign = uint16_t((mVoiceFormat.channelCount * 16 + 7) / 8);
+    }
+    mVoiceFormat.averageBytesPerSecond = mVoiceFormat.samplesPerSecond * mVoiceFormat.blockAlign;
+    if (mVoiceFormat.blockAlign == 0 || mVoiceFormat.samplesPerSecond == 0)
+        throw IoExceptionFailedLoad("a track needs a format with a rate and a block alignment");
+
+    mLoader = source->makeLoader(std::make_shared<TargetOutputImplSdl>(mVoiceFormat));
+    if (!mLoader)
+        throw IoExceptionFailedLoad("the source made no loader");
+
+    mChunkBytes = mLoader->maxChunkBytes();
+    if (mChunkBytes == 0)
+        mChunkBytes = uint32_t(mVoiceFormat.blockAlign) * DEFAULT_CHUNK_FRAMES;
+    mChunkFrames = mChunkBytes / mVoiceFormat.blockAlign;
+    mChunkMemory.assign(std::size_t(RING_CHUNKS) * mChunkBytes, 0);
+    mCaptureScratch.assign(std::size_t(mChunkFrames) * mVoiceFormat.channelCount, 0.0f);
+
+    mVoice = mDevice->createVoice(mVoiceFormat, [this] { mBufferEndEvent.signal(); });
+    // The id is taken last, so a track that fails to be made uses none.
+    mTrackId = owner->nextTrackId();
+}
+
+OutputImplSdl::Track::~Track()
+{
+    halt();
+    // After this no buffer-end notification can reach the track.
+    mDevice->destroyVoice(mVoice);
+}
+
+void OutputImplSdl::Track::start()
+{
+    std::lock_guard<std::mutex> control(mControlLock);
+    if (mRunning)
+        return;
+    if (mWorker.joinable())
+        mWorker.join(); // a worker that halted itself at the end of the data
+    mRunning = true;
+    mWorker = std::thread(&Track::fillLoop, this);
+    mVoice->start();
+}
+
+void OutputImplSdl::Track::halt()
+{
+    std::lock_guard<std::mutex> control(mControlLock);
+    if (mWorker.joinable() && mWorker.get_id() == std::this_thread::get_id()) {
+        // Only reached if a caller halts from inside the worker: stop without waiting for itself.
+        mVoice->stop();
+        mRunning = false;
+        mVoice->flush();
+        return;
+    }
+    if (!mRunning) {
+        if (mWorker.joinable())
+            mWorker.join();
+        return;
+    }
+    mVoice->stop();
+    mRunning = false;
+    mBufferEndEvent.signal(); // a worker waiting for room wakes, sees the flag and returns
+    if (mWorker.joinable())
+        mWorker.join();
+    mVoice->flush();
+}
+
+void OutputImplSdl::Track::setGain(float gain)
+{
+    if (!(gain > 0.0f))
+        gain = 0.0f; // negative or not a number
+    else if (gain > 1.0f)
+        gain = 1.0f;
+    mVoice->setVolume(gain);
+}
+
+float OutputImplSdl::Track::gain() const
+{
+    return mVoice->volume();
+}
+
+double OutputImplSdl::Track::position() const
+{
+    std::lock_guard<std::mutex> lock(mLoaderLock);
+    return double(mLoader->framePosition()) / double(mVoiceFormat.samplesPerSecond);
+}
+
+void OutputImplSdl::Track::seekTo(double seconds)
+{
+    double frame = seconds * double(mVoiceFormat.samplesPerSecond);
+    if (!(frame > 0.0))
+        frame = 0.0;
+    else if (frame > 1.8e19)
+        frame = 1.8e19;
+    std::lock_guard<std::mutex> lock(mLoaderLock);
+    mLoader->seekToFrame(uint64_t(frame));
+}
+
+PcmBufferTRef OutputImplSdl::Track::latestCapture() const
+{
+    std::lock_guard<std::mutex> lock(mCaptureLock);
+    return mPublishedCapture;
+}
+
+double OutputImplSdl::Track::workerCpuSeconds() const
+{
+    return double(mWorkerCpuNanoseconds.load()) * 1e-9;
+}
+
+void OutputImplSdl::Track::fillLoop()
+{
+    bool endOfData = false;
+    while (!endOfData) {
+        // Wait for room: the ring chunk about to be refilled has then been played.
+        while (mRunning && mVoice->queuedCount() >= RING_CHUNKS)
+            mBufferEndEvent.wait();
+        if (!mRunning)
+            break;
+
+        uint8_t* chunk = mChunkMemory.data() + std::size_t(mRingIndex) * mChunkBytes;
+        BufferT block;
+        block.channelCount = mVoiceFormat.channelCount;
+        block.byteSize = mChunkBytes;
+        block.frameCount = mChunkFrames;
+        block.data = chunk;
+        BufferSet set{1, &block};
+        try {
+            std::lock_guard<std::mutex> lock(mLoaderLock);
+            mLoader->fillBuffers(set);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "audio: track %d stopped: %s\n", int(mTrackId), e.what());
+            block.frameCount = 0;
+        }
+        if (block.frameCount == 0 || block.byteSize == 0) {
+            endOfData = true;
+            break;
+        }
+        mVoice->submit(chunk, block.byteSize);
+        if (mCaptureEnabled)
+            captureChunk(chunk, block.byteSize);
+        mRingIndex = (mRingIndex + 1) % RING_CHUNKS;
+    }
+
+    if (endOfData) {
+        // Let the chunks already queued play out, then halt without waiting for this thread.
+        while (mRunning && mVoice->queuedCount() > 0)
+            mBufferEndEvent.wait();
+        if (mRunning.exchange(false)) {
+            mVoice->stop();
+            mVoice->flush();
+        }
+    }
+
+    timespec cpu{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) == 0)
+        mWorkerCpuNanoseconds += int64_t(cpu.tv_sec) * 1000000000 + cpu.tv_nsec;
+}
+
+void OutputImplSdl::Track::captureChunk(const uint8_t* chunk, uint32_t byteCount)
+{
+    const uint32_t frames = byteCount / mVoiceFormat.blockAlign;
+    // Only whole chunks are captured; one longer than a capture buffer cannot be.
+    if (frames == 0 || frames > CAPTURE_FRAMES)
+        return;
+    const uint16_t channels = mVoiceFormat.channelCount;
+    if (!mFillingCapture || mFillingCapture->frameCount() + frames > mFillingCapture->maxFrames()) {
+        auto fresh = std::make_shared<PcmBufferT>(CAPTURE_FRAMES, channels, true);
+        {
+            std::lock_guard<std::mutex> lock(mCaptureLock);
+            if (mFillingCapture)
+                mPublishedCapture = mFillingCapture;
+        }
+        mFillingCapture = std::move(fresh);
+    }
+
+    // Samples become floats from 0 to 1 with silence at 0.5.
+    const SampleType type = sampleTypeOf(mVoiceFormat);
+    float* out = mCaptureScratch.data();
+    for (uint32_t f = 0; f < frames; ++f) {
+        const uint8_t* frame = chunk + std::size_t(f) * mVoiceFormat.blockAlign;
+        for (uint16_t c = 0; c < channels; ++c) {
+            double value = 0.0;
+            switch (type) {
+            case SampleType::Int16: {
+                int16_t v;
+                std::memcpy(&v, frame + 2 * c, 2);
+                value = double(v) / 32767.0;
+                break;
+            }
+            case SampleType::Int8:
+                value = (double(frame[c]) - 128.0) / 127.0;
+                break;
+            case SampleType::Int32: {
+                int32_t v;
+                std::memcpy(&v, frame + 4 * c, 4);
+                value = double(v) / 2147483647.0;
+                break;
+            }
+            case SampleType::Float32: {
+                float v;
+                std::memcpy(&v, frame + 4 * c, 4);
+                value = double(v);
+                break;
+            }
+            default:
+                break;
+            }
+            out[std::size_t(f) * channels + c] = float((value + 1.0) * 0.5);
+        }
+    }
+    mFillingCapture->appendInterleaved(out, frames);
+}
+
+} // namespace audio
+} // namespace qv
