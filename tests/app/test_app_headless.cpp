@@ -1,0 +1,377 @@
+// The application framework on SDL's offscreen driver: lifecycle order, frame counting, quit paths, input, read-back.
+#include "app/AppBasic.h"
+#include "app/AppImplSdl.h"
+#include "app/RendererGl.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace qv;
+using namespace qv::app;
+
+namespace {
+
+// What a test app saw; outlives the app, which launchApp destroys.
+struct Record {
+    std::vector<std::string> log;
+    std::vector<uint32_t> framesInUpdate, framesInDraw;
+    std::vector<double> secondsInDraw;
+    std::vector<float> fpsInDraw;
+    bool contextInSetup = false;
+    bool contextInCleanup = true;
+    bool rendererContextInCleanup = true;
+    std::string title;
+};
+
+// A configurable application that logs its lifecycle and events.
+class TestApp : public AppBasic {
+public:
+    explicit TestApp(Record& r) : mRec(r) {}
+    ~TestApp() override { mRec.log.push_back("destroyed"); }
+
+    std::function<void(Settings*)> onSettings;
+    std::function<void(TestApp&)> onSetup, onUpdate, onDraw;
+
+    void configureSettings(Settings* s) override
+    {
+        mRec.log.push_back("configure");
+        mRec.title = s->title();
+        s->setWindowSize(320, 240);
+        if (onSettings)
+            onSettings(s);
+    }
+    void setup() override
+    {
+        mRec.log.push_back("setup");
+        mRec.contextInSetup = SDL_GL_GetCurrentContext() != nullptr;
+        if (onSetup)
+            onSetup(*this);
+    }
+    void onWindowResized(ResizeEvent e) override
+    {
+        mRec.log.push_back("resize " + std::to_string(e.width()) + "x" + std::to_string(e.height()));
+    }
+    void update() override
+    {
+        mRec.log.push_back("update");
+        mRec.framesInUpdate.push_back(elapsedFrames());
+        if (onUpdate)
+            onUpdate(*this);
+    }
+    void draw() override
+    {
+        mRec.log.push_back("draw");
+        mRec.framesInDraw.push_back(elapsedFrames());
+        mRec.secondsInDraw.push_back(elapsedSeconds());
+        mRec.fpsInDraw.push_back(averageFps());
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (onDraw)
+            onDraw(*this);
+    }
+    void cleanup() override
+    {
+        mRec.log.push_back("cleanup");
+        mRec.contextInCleanup = SDL_GL_GetCurrentContext() != nullptr;
+        mRec.rendererContextInCleanup = static_cast<RendererGl&>(*renderer()).context() != nullptr;
+    }
+    void onKeyPress(KeyEvent e) override
+    {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "keydown code=%d char=%d mods=%u", e.code(), int(e.character()), e.modifiers());
+        mRec.log.push_back(buf);
+    }
+    void onMousePress(MouseEvent e) override { logMouse("press", e); }
+    void onMouseRelease(MouseEvent e) override { logMouse("release", e); }
+    void onMouseDrag(MouseEvent e) override { logMouse("drag", e); }
+    void onMouseMove(MouseEvent e) override { logMouse("move", e); }
+    void onMouseWheel(MouseEvent e) override
+    {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "wheel %.2f", double(e.wheelIncrement()));
+        mRec.log.push_back(buf);
+    }
+
+    Record& rec() { return mRec; }
+
+private:
+    void logMouse(const char* kind, const MouseEvent& e)
+    {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%s i=%d %d,%d", kind, e.initiator(), e.x(), e.y());
+        mRec.log.push_back(buf);
+    }
+    Record& mRec;
+};
+
+// Launches a test app on a driven clock (frames never wait in real time).
+void run(std::unique_ptr<TestApp> app, int32_t antiAliasLevel = 0)
+{
+    app->setClock(std::make_shared<DrivenClock>());
+    launchApp(std::move(app), std::make_shared<RendererGl>(antiAliasLevel), "headless test");
+}
+
+} // namespace
+
+TEST(Lifecycle, OrderFramesAndRequestQuitFromUpdate)
+{
+    Record rec;
+    auto app = std::make_unique<TestApp>(rec);
+    app->onUpdate = [](TestApp& a) {
+        if (a.elapsedFrames() == 2)
+            a.requestQuit(); // the third frame still draws
+    };
+    run(std::move(app));
+
+    EXPECT_EQ(rec.title, "headless test");
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"configure", "setup", "resize 320x240", "update", "draw", "update",
+                                                 "draw", "update", "draw", "cleanup", "destroyed"}));
+    EXPECT_TRUE(rec.contextInSetup);
+    EXPECT_FALSE(rec.contextInCleanup) << "cleanup runs after the context is gone";
+    EXPECT_FALSE(rec.rendererContextInCleanup);
+    EXPECT_EQ(rec.framesInUpdate, (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(rec.framesInDraw, (std::vector<uint32_t>{1, 2, 3}));
+    EXPECT_EQ(runningApp(), nullptr);
+}
+
+TEST(Lifecycle, DrivenClockAdvancesOnePeriodPerFrameAndAverageFpsWaitsOneSecond)
+{
+    Record rec;
+    auto app = std::make_unique<TestApp>(rec);
+    app->onUpdate = [](TestApp& a) {
+        if (a.elapsedFrames() == 69)
+            a.requestQuit();
+    };
+    run(std::move(app));
+
+    ASSERT_EQ(rec.secondsInDraw.size(), 70u);
+    const double period = double(1.0f / 60.0f);
+    for (std::size_t i = 1; i < rec.secondsInDraw.size(); ++i)
+        EXPECT_NEAR(rec.secondsInDraw[i] - rec.secondsInDraw[i - 1], period, 1e-12);
+    bool sampled = false;
+    for (std::size_t i = 0; i < rec.fpsInDraw.size(); ++i) {
+        const double now = rec.secondsInDraw[i];
+        if (!sampled && now > 1.0) {
+            sampled = true;
+            EXPECT_NEAR(rec.fpsInDraw[i], double(i + 1) / now, 1e-3) << "first sample covers the time since construction";
+        } else if (!sampled) {
+            EXPECT_EQ(rec.fpsInDraw[i], 0.0f) << "frame " << i << " at " << now;
+        }
+    }
+    EXPECT_TRUE(sampled);
+}
+
+TEST(Lifecycle, QuitRequestedInSettingsReturnsWithoutWindow)
+{
+    Record rec;
+    auto app = std::make_unique<TestApp>(rec);
+    app->onSettings = [](AppBasic::Settings* s) { s->setQuitRequested(); };
+    run(std::move(app));
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"configure", "destroyed"}));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "no window system was started";
+}
+
+TEST(Lifecycle, ExceptionFromUpdateLeavesLaunchAppAndClosesEverything)
+{
+    Record rec;
+    auto app = std::make_unique<TestApp>(rec);
+    app->onUpdate = [](TestApp& a) {
+        if (a.elapsedFrames() == 1)
+            throw std::runtime_error("update failed");
+    };
+    EXPECT_THROW(run(std::move(app)), std::runtime_error);
+    EXPECT_EQ(rec.log.back(), "destroyed");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_EQ(runningApp(), nullptr);
+}
+
+TEST(Lifecycle, CloseRequestEndsTheLoop)
+{
+    Record rec;
+    auto app = std::make_unique<TestApp>(rec);
+    app->onUpdate = [](TestApp& a) {
+        if (a.elapsedFrames() == 1) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+            e.window.windowID = SDL_GetWindowID(a.renderer()->nativeWindow());
+            SDL_PushEvent(&e);
+        }
+        ASSERT_LT(a.elapsedFrames(), 5u) << "the close request was not seen";
+    };
+    run(std::move(app));
+    const auto& log = rec.log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "update"), 2);
+    EXPECT_EQ(log[log.size() - 2], "cleanup");
+}
+
+namespace {
+
+SDL_Event keyDown(SDL_Keycode sym, uint16_t mod)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event button(bool down, uint8_t which, int x, int y)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = which;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event motion(int x, int y, uint32_t state)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = state;
+    return e;
+}
+
+SDL_Event focusLost()
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    return e;
+}
+
+SDL_Event wheel(int y)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = y;
+    e.wheel.preciseY = float(y);
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    e.wheel.mouseX = 30;
+    e.wheel.mouseY = 40;
+    return e;
+}
+
+} // namespace
+
+TEST(Input, SyntheticSdlEventsThroughTheBackEnd)
+{
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"shift+A", {keyDown(SDLK_a, KMOD_LSHIFT)}, {"keydown code=97 char=65 mods=8"}},
+        {"ctrl+A", {keyDown(SDLK_a, KMOD_LCTRL)}, {"keydown code=97 char=97 mods=32"}},
+        {"right shift", {keyDown(SDLK_RSHIFT, KMOD_RSHIFT)}, {"keydown code=303 char=0 mods=8"}},
+        {"escape", {keyDown(SDLK_ESCAPE, 0)}, {"keydown code=27 char=27 mods=0"}},
+        {"F1", {keyDown(SDLK_F1, 0)}, {"keydown code=282 char=0 mods=0"}},
+        {"keypad 5", {keyDown(SDLK_KP_5, KMOD_NUM)}, {"keydown code=261 char=53 mods=0"}},
+        {"press, drag, release",
+         {button(true, SDL_BUTTON_LEFT, 10, 11), motion(12, 13, SDL_BUTTON_LMASK), button(false, SDL_BUTTON_LEFT, 12, 13),
+          motion(14, 15, 0)},
+         {"press i=1 10,11", "drag i=0 12,13", "release i=1 12,13", "move i=0 14,15"}},
+        {"focus loss while held",
+         {button(true, SDL_BUTTON_RIGHT, 5, 6), motion(7, 8, SDL_BUTTON_RMASK), focusLost(), focusLost(),
+          motion(9, 9, 0)},
+         {"press i=2 5,6", "drag i=0 7,8", "release i=0 7,8", "move i=0 9,9"}},
+        {"wheel away and towards", {wheel(1), wheel(-1)}, {"wheel 1.00", "wheel -1.00"}},
+        {"handled by a callback", {keyDown(SDLK_x, 0), keyDown(SDLK_y, 0)}, {"callback 120", "callback 121",
+                                                                               "keydown code=121 char=121 mods=0"}},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record rec;
+        auto app = std::make_unique<TestApp>(rec);
+        auto* raw = app.get();
+        raw->registerKeyPress([&rec](KeyEvent e) {
+            rec.log.push_back("callback " + std::to_string(e.code()));
+            return e.code() == 120; // 'x' is handled here
+        });
+        std::vector<SDL_Event> events = c.events;
+        raw->onUpdate = [events](TestApp& a) mutable {
+            if (a.elapsedFrames() == 0) {
+                const uint32_t id = SDL_GetWindowID(a.renderer()->nativeWindow());
+                for (SDL_Event& e : events) {
+                    e.key.windowID = id; // the window id sits at the same place in every event kind
+                    SDL_PushEvent(&e);
+                }
+            }
+            if (a.elapsedFrames() == 2)
+                a.requestQuit();
+        };
+        run(std::move(app));
+        std::vector<std::string> seen;
+        for (const auto& s : rec.log) {
+            if (s.rfind("key", 0) == 0 || s.rfind("callback", 0) == 0 || s.rfind("press", 0) == 0 ||
+                s.rfind("release", 0) == 0 || s.rfind("drag", 0) == 0 || s.rfind("move", 0) == 0 ||
+                s.rfind("wheel", 0) == 0)
+                seen.push_back(s);
+        }
+        std::vector<std::string> expected = c.expected;
+        if (std::string(c.name) != "handled by a callback") {
+            // Every key press passes the (unhandling) callback first.
+            expected.clear();
+            for (const auto& s : c.expected) {
+                if (s.rfind("keydown", 0) == 0) {
+                    int code = 0;
+                    std::sscanf(s.c_str(), "keydown code=%d", &code);
+                    expected.push_back("callback " + std::to_string(code));
+                }
+                expected.push_back(s);
+            }
+        }
+        EXPECT_EQ(seen, expected);
+    }
+}
+
+TEST(Renderer, PixelAtWindowCoordinatesReadsBackThere)
+{
+    Record rec;
+    Surface8u whole, area, empty;
+    auto app = std::make_unique<TestApp>(rec);
+    app->onDraw = [&](TestApp& a) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1, 0, 0);
+        glBegin(GL_POINTS);
+        glVertex2f(10.5f, 20.5f);
+        glEnd();
+        whole = a.renderer()->readWindowPixels(Recti(0, 0, 320, 240));
+        area = a.renderer()->readWindowPixels(Recti(5, 10, 25, 40));
+        empty = a.renderer()->readWindowPixels(Recti(5, 10, 5, 40));
+        a.requestQuit();
+    };
+    run(std::move(app));
+
+    ASSERT_EQ(whole.width(), 320);
+    ASSERT_EQ(whole.height(), 240);
+    EXPECT_EQ(whole.channelOrder(), ChannelOrder::RGB);
+    auto red = [](const Surface8u& s, int x, int y) { return s.pixel(x, y)[0] > 200 && s.pixel(x, y)[1] < 50; };
+    EXPECT_TRUE(red(whole, 10, 20));
+    EXPECT_FALSE(red(whole, 10, 19));
+    EXPECT_FALSE(red(whole, 10, 21));
+    EXPECT_FALSE(red(whole, 11, 20));
+    EXPECT_FALSE(red(whole, 10, 240 - 1 - 20)) << "rows must be top first";
+    ASSERT_EQ(area.width(), 20);
+    ASSERT_EQ(area.height(), 30);
+    EXPECT_TRUE(red(area, 5, 10));
+    EXPECT_FALSE(red(area, 5, 11));
+    EXPECT_TRUE(empty.empty());
+}
