@@ -1,0 +1,162 @@
+// End-to-end on a real X server (Xvfb): window title and class, full-screen toggle, and a real Escape key from xdotool.
+#include "app/AppBasic.h"
+#include "app/RendererGl.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+using namespace qv;
+using namespace qv::app;
+
+namespace {
+
+// Output of a shell command.
+std::string capture(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        std::array<char, 512> buf;
+        while (fgets(buf.data(), int(buf.size()), p))
+            out += buf.data();
+        pclose(p);
+    }
+    return out;
+}
+
+std::string uniqueTitle(const char* what)
+{
+    return std::string("Quelvane ") + what + " " + std::to_string(getpid());
+}
+
+// WM_CLASS of the window whose name is the title.
+std::string windowClass(const std::string& title)
+{
+    return capture("xprop -name '" + title + "' WM_CLASS 2>&1");
+}
+
+class X11App : public AppBasic {
+public:
+    std::function<void(Settings*)> onSettings;
+    std::function<void(X11App&)> onSetup, onUpdate;
+    std::vector<int32_t>* keys = nullptr; // outlives the app
+
+    void configureSettings(Settings* s) override
+    {
+        s->setWindowSize(400, 300);
+        if (onSettings)
+            onSettings(s);
+    }
+    void setup() override
+    {
+        if (onSetup)
+            onSetup(*this);
+    }
+    void update() override
+    {
+        if (onUpdate)
+            onUpdate(*this);
+    }
+    void draw() override { glClear(GL_COLOR_BUFFER_BIT); }
+    void onKeyPress(KeyEvent e) override
+    {
+        if (keys)
+            keys->push_back(e.code());
+        if (e.code() == key::Escape)
+            requestQuit();
+    }
+};
+
+} // namespace
+
+TEST(X11, TitleClassesAndFullScreenToggle)
+{
+    const std::string title = uniqueTitle("class test");
+    std::string windowed, fullScreen, afterToggleSize;
+    bool textureShared = false, stateCarried = false, sizeFollowed = false;
+    GLuint texture = 0;
+
+    auto app = std::make_unique<X11App>();
+    app->onSettings = [](AppBasic::Settings* s) { s->setFullScreenSize(1920, 1080); };
+    app->onSetup = [&](X11App&) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        const unsigned char red[4] = {255, 0, 0, 255};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, red);
+        glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    };
+    app->onUpdate = [&](X11App& a) {
+        if (a.elapsedFrames() == 2) {
+            windowed = windowClass(title);
+            a.changeFullScreen(true);
+            EXPECT_TRUE(a.fullScreenActive());
+        } else if (a.elapsedFrames() == 4) {
+            fullScreen = windowClass(title);
+            textureShared = glIsTexture(texture) == GL_TRUE;
+            GLfloat clear[4] = {};
+            glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+            stateCarried = clear[0] == 0.25f && clear[2] == 0.75f;
+            sizeFollowed = a.windowWidth() == 1920 && a.windowHeight() == 1080;
+            a.changeFullScreen(false);
+        } else if (a.elapsedFrames() == 6) {
+            sizeFollowed = sizeFollowed && a.windowWidth() == 400 && a.windowHeight() == 300;
+            a.requestQuit();
+        }
+    };
+    launchApp(std::move(app), std::make_shared<RendererGl>(0), title);
+
+    EXPECT_NE(windowed.find("\"QuelvaneWinClass\""), std::string::npos) << windowed;
+    EXPECT_NE(fullScreen.find("\"QuelvaneWinFSClass\""), std::string::npos) << fullScreen;
+    EXPECT_TRUE(textureShared) << "objects of the old context live on in the new one";
+    EXPECT_TRUE(stateCarried) << "the new context takes over the old one's state";
+    EXPECT_TRUE(sizeFollowed);
+}
+
+TEST(X11, FullScreenFromTheStartHasTheFullScreenClass)
+{
+    const std::string title = uniqueTitle("full screen");
+    std::string cls;
+    auto app = std::make_unique<X11App>();
+    app->onSettings = [](AppBasic::Settings* s) {
+        s->setFullScreenSize(1920, 1080);
+        s->setFullScreen();
+    };
+    app->onUpdate = [&](X11App& a) {
+        if (a.elapsedFrames() == 1) {
+            cls = windowClass(title);
+            a.requestQuit();
+        }
+    };
+    launchApp(std::move(app), std::make_shared<RendererGl>(0), title);
+    EXPECT_NE(cls.find("\"QuelvaneWinFSClass\""), std::string::npos) << cls;
+}
+
+TEST(X11, EscapeFromXdotoolReachesOnKeyPress)
+{
+    const std::string title = uniqueTitle("escape");
+    std::vector<int32_t> keys;
+    bool timedOut = false;
+    auto app = std::make_unique<X11App>();
+    app->keys = &keys;
+    app->onUpdate = [&](X11App& a) {
+        if (a.elapsedFrames() == 3) {
+            const std::string cmd = "xdotool search --sync --name '" + title + "' windowfocus --sync key Escape";
+            EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        }
+        if (a.elapsedSeconds() > 20.0) {
+            timedOut = true;
+            a.requestQuit();
+        }
+    };
+    launchApp(std::move(app), std::make_shared<RendererGl>(0), title);
+    EXPECT_FALSE(timedOut) << "Escape never arrived";
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back(), key::Escape);
+}
