@@ -3,6 +3,8 @@
 
 #include "gl/Gl.h"
 
+#include <stdexcept>
+
 namespace qv {
 namespace gl {
 
@@ -273,6 +275,8 @@ void Fbo::unbindScreen()
 
 Texture Fbo::colorTexture(int index)
 {
+    if (index < 0 || std::size_t(index) >= mObj->colorTextures.size())
+        throw std::out_of_range("Fbo::colorTexture: no colour buffer with that index");
     resolveSamples();
     if (mObj->needsMipmapUpdate) {
         TextureBindingGuard guard(mObj->format.target);

@@ -88,7 +88,7 @@ public:
     void bind();
     // Directs drawing to the window again.
     static void unbindScreen();
-    // Colour texture index (0 .. numColorBuffers - 1), resolved and with fresh mipmaps.
+    // Colour texture index (0 .. numColorBuffers - 1), resolved and with fresh mipmaps; other indices throw std::out_of_range.
     Texture colorTexture(int index = 0);
     // The depth texture (null handle when depth is a renderbuffer or absent).
     Texture depthTexture() const;

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -103,8 +104,11 @@ void disableBlending()
 
 int circleSegmentCount(float radius, int segments)
 {
-    if (segments <= 0)
-        segments = int(std::floor(double(radius) * 3.141592653589793 * 2.0));
+    if (segments <= 0) {
+        const double perimeter = std::floor(double(radius) * 3.141592653589793 * 2.0);
+        // A negative or NaN radius gets the minimum; an absurd one a cap that still converts to int.
+        segments = perimeter >= 2.0 ? int(std::min(perimeter, 16777216.0)) : 2;
+    }
     if (segments < 2)
         segments = 2;
     return segments;

@@ -116,10 +116,8 @@ std::vector<PlacedGlyph> TextureFont::measureGlyphRun(const TextLayout& layout) 
 
 void TextureFont::drawText(const std::string& utf8, const Vec2f& baseline, const TextDrawOptions& options)
 {
-    TextLayout layout;
-    layout.text = utf8;
-    layout.font = mFont;
-    layout.useLigatures = options.useLigatures;
+    // Laid out in this font directly: drawing never depends on a system font being installed.
+    const TextLayout layout(utf8, mFont, options.useLigatures);
     drawGlyphRun(measureGlyphRun(layout), baseline, options);
 }
 

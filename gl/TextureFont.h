@@ -59,8 +59,14 @@ struct GlyphSlot {
 
 // A text on one line with the font that lays it out.
 struct TextLayout {
+    // An empty line in the default font.
+    TextLayout() : font(Font::defaultFont()) {}
+    // A line in the given font.
+    TextLayout(std::string text_, Font font_, bool useLigatures_ = false)
+        : text(std::move(text_)), font(std::move(font_)), useLigatures(useLigatures_) {}
+
     std::string text;
-    Font font = Font::defaultFont();
+    Font font;
     bool useLigatures = false;
 };
 

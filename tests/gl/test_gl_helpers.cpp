@@ -58,6 +58,7 @@ TEST_F(GlTest, FillCircleSegmentsAndVertexCounts)
         {3.0f, 64, 64},  // 66 vertices whatever the radius
         {500.0f, 64, 64},
         {1.0f, -5, 6},
+        {-3.0f, 0, 2},   // a negative radius gets the minimum too
     };
     for (const Case& c : cases) {
         EXPECT_EQ(circleSegmentCount(c.radius, c.segments), c.expectedSegments) << c.radius;
@@ -65,6 +66,8 @@ TEST_F(GlTest, FillCircleSegmentsAndVertexCounts)
         const GLuint triangles = primitivesDrawn([&] { fillCircle(Vec2f(128, 128), c.radius, c.segments); });
         EXPECT_EQ(triangles, GLuint(c.expectedSegments)) << c.radius;
     }
+    EXPECT_EQ(circleSegmentCount(std::nanf(""), 0), 2);
+    EXPECT_EQ(circleSegmentCount(1e30f, 0), 16777216);
 }
 
 TEST_F(GlTest, FillCircleCoversTheDiscAndLeavesVertexArrayDisabled)

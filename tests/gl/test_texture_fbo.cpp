@@ -6,6 +6,7 @@
 #include "gl/Texture.h"
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 using namespace qv;
@@ -141,6 +142,7 @@ TEST_F(GlTest, DefaultFboForTheShow)
     Fbo::unbindScreen();
     EXPECT_EQ(boundFramebuffer(), 0);
     EXPECT_EQ(fbo.colorTexture(0), color); // the same texture every time
+    EXPECT_THROW(fbo.colorTexture(1), std::out_of_range);
     const Pixels p = GlContext::readTexture(color.name(), 200, 100);
     EXPECT_EQ(p.red(50, 50), 255);
     EXPECT_EQ(p.red(150, 50), 0);
