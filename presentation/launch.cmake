@@ -1,0 +1,16 @@
+# Launch dialog and start-up: the display modes, the dialog's logic and its SDL window, and the quelvane program.
+add_library(qv_launch STATIC
+  "${CMAKE_CURRENT_LIST_DIR}/DisplayModes.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/LaunchDialog.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/LaunchDialogSdl.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/StartUp.cpp"
+)
+target_link_libraries(qv_launch PUBLIC qv_core qv_params PkgConfig::SDL2 PkgConfig::EPOXY)
+
+add_executable(quelvane "${CMAKE_CURRENT_LIST_DIR}/Main.cpp")
+# qv_show comes from show.cmake, which this folder includes after this file.
+target_link_libraries(quelvane PRIVATE qv_launch qv_app)
+if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/show.cmake")
+  target_link_libraries(quelvane PRIVATE qv_show)
+endif()
+qv_embed_resources(quelvane ${QV_SHOW_RESOURCES})

@@ -1,0 +1,200 @@
+// The real launch dialog window driven by SDL events on the offscreen video driver.
+#include "presentation/LaunchDialogSdl.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace quelvane;
+
+namespace {
+
+// A script of inputs, one step per dialog pass once the rows have been laid out.
+class Driver {
+public:
+    using Step = std::function<void(const LaunchDialogView&, const LaunchDialogModel&)>;
+
+    void add(Step step) { mSteps.push_back(std::move(step)); }
+
+    intptr_t run(LaunchState& state)
+    {
+        LaunchDialogHooks hooks;
+        hooks.beforeFrame = [this](const LaunchDialogView& view, const LaunchDialogModel& model) {
+            ++mPasses;
+            if (mPasses > 400) { // a dialog that never ends fails the test instead of hanging it
+                pushQuit();
+                return;
+            }
+            if (view.framesDrawn == 0 || mNext >= mSteps.size() || mPasses % 2 != 0)
+                return;
+            mSteps[mNext++](view, model);
+        };
+        const intptr_t result = runLaunchDialog(state, &hooks);
+        EXPECT_EQ(mNext, mSteps.size()) << "the dialog ended before the script did";
+        EXPECT_LE(mPasses, 400);
+        return result;
+    }
+
+    static void pushQuit()
+    {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    }
+
+private:
+    std::vector<Step> mSteps;
+    std::size_t mNext = 0;
+    int mPasses = 0;
+};
+
+void pushMouse(uint32_t window, uint32_t type, int x, int y)
+{
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.windowID = window;
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.windowID = window;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+void click(uint32_t window, int x, int y)
+{
+    pushMouse(window, SDL_MOUSEMOTION, x, y);
+    pushMouse(window, SDL_MOUSEBUTTONDOWN, x, y);
+    pushMouse(window, SDL_MOUSEBUTTONUP, x, y);
+}
+
+void clickRect(uint32_t window, const qv::Recti& r) { click(window, (r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2); }
+
+qv::Recti controlPixels(int32_t id) { return dialogUnitsToPixels(findControl(launchDialogTemplate(), id)->rect); }
+
+void pushKey(uint32_t window, SDL_Keycode key)
+{
+    for (uint32_t type : {uint32_t(SDL_KEYDOWN), uint32_t(SDL_KEYUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = window;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        SDL_PushEvent(&e);
+    }
+}
+
+Driver::Step clickRow(int row)
+{
+    return [row](const LaunchDialogView& view, const LaunchDialogModel&) {
+        ASSERT_EQ(view.rowRects.size(), 23u);
+        ASSERT_GT(view.rowRects[std::size_t(row)].width(), 0) << "row " << row << " is not in sight";
+        clickRect(view.windowId, view.rowRects[std::size_t(row)]);
+    };
+}
+
+Driver::Step clickControl(int32_t id)
+{
+    return [id](const LaunchDialogView& view, const LaunchDialogModel&) { clickRect(view.windowId, controlPixels(id)); };
+}
+
+Driver::Step key(SDL_Keycode k)
+{
+    return [k](const LaunchDialogView& view, const LaunchDialogModel&) { pushKey(view.windowId, k); };
+}
+
+} // namespace
+
+TEST(LaunchDialogSdl, ClickARowThenStartReturnsTheStartResultWithThatRow)
+{
+    Driver driver;
+    driver.add(clickRow(3));
+    driver.add([](const LaunchDialogView&, const LaunchDialogModel& model) { EXPECT_EQ(model.selectedRow(), 3); });
+    driver.add(clickControl(IDOK));
+    LaunchState state;
+    EXPECT_EQ(driver.run(state), START_RESULT);
+    EXPECT_EQ(state.chosenModeIndex, 3);
+}
+
+TEST(LaunchDialogSdl, TheLastRowClickedCountsAndTheCheckBoxChangesNothing)
+{
+    Driver driver;
+    driver.add(clickRow(1));
+    driver.add(clickRow(6));
+    driver.add(clickControl(IDC_TRIPPY_MODE));
+    driver.add([](const LaunchDialogView&, const LaunchDialogModel& model) {
+        EXPECT_TRUE(model.trippyMode());
+        EXPECT_FALSE(model.ended());
+    });
+    driver.add(clickControl(IDOK));
+    LaunchState state;
+    EXPECT_EQ(driver.run(state), START_RESULT);
+    EXPECT_EQ(state.chosenModeIndex, 6);
+}
+
+TEST(LaunchDialogSdl, KeyboardPicksARowAndEnterStarts)
+{
+    Driver driver;
+    driver.add(key(SDLK_DOWN));
+    driver.add(key(SDLK_DOWN));
+    driver.add(key(SDLK_DOWN));
+    driver.add(key(SDLK_RETURN));
+    LaunchState state;
+    EXPECT_EQ(driver.run(state), START_RESULT);
+    EXPECT_EQ(state.chosenModeIndex, 2);
+}
+
+TEST(LaunchDialogSdl, EndScrollsTheLastRowIntoSight)
+{
+    Driver driver;
+    driver.add([](const LaunchDialogView& view, const LaunchDialogModel&) {
+        EXPECT_EQ(view.rowRects[22].width(), 0) << "the list needs its scroll bar for 23 rows";
+        pushKey(view.windowId, SDLK_END);
+    });
+    driver.add([](const LaunchDialogView&, const LaunchDialogModel&) {}); // let the scroll settle
+    driver.add(clickRow(22));
+    driver.add(clickControl(IDOK));
+    LaunchState state;
+    EXPECT_EQ(driver.run(state), START_RESULT);
+    EXPECT_EQ(state.chosenModeIndex, 22);
+}
+
+TEST(LaunchDialogSdl, LeavingAndClosing)
+{
+    struct Case {
+        const char* what;
+        Driver::Step step;
+        intptr_t result;
+    };
+    const Case cases[] = {
+        {"Escape", key(SDLK_ESCAPE), LEAVE_RESULT},
+        {"leave button", clickControl(IDCANCEL), LEAVE_RESULT},
+        {"window closed",
+         [](const LaunchDialogView& view, const LaunchDialogModel&) {
+             SDL_Event e{};
+             e.type = SDL_WINDOWEVENT;
+             e.window.windowID = view.windowId;
+             e.window.event = SDL_WINDOWEVENT_CLOSE;
+             SDL_PushEvent(&e);
+         },
+         CLOSED_RESULT},
+    };
+    for (const Case& c : cases) {
+        Driver driver;
+        driver.add(clickRow(4));
+        driver.add(c.step);
+        LaunchState state;
+        EXPECT_EQ(driver.run(state), c.result) << c.what;
+        EXPECT_EQ(state.chosenModeIndex, 4) << c.what;
+        EXPECT_FALSE(chooseShowSize(c.result, state)) << c.what;
+    }
+}

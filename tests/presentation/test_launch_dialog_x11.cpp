@@ -1,0 +1,229 @@
+// The launch dialog on a real X server: its window, a screenshot of its controls, and keys sent with xdotool.
+#include "presentation/DisplayModes.h"
+#include "presentation/LaunchDialogSdl.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace quelvane;
+
+namespace {
+
+const char* kTitle = "Quelvane - burning flames / smoky embers";
+
+// Output and exit status of a shell command.
+struct CommandResult {
+    int status;
+    std::string output;
+};
+
+CommandResult shell(const std::string& command)
+{
+    CommandResult result{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string trimmed(std::string s)
+{
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+        s.pop_back();
+    return s;
+}
+
+// The dialog running in a child process; its result comes back through a pipe.
+class DialogProcess {
+public:
+    DialogProcess()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        mPid = fork();
+        if (mPid == 0) {
+            close(fds[0]);
+            LaunchState state;
+            long result = -2;
+            try {
+                result = long(runLaunchDialog(state));
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+            }
+            const std::string text = std::to_string(result) + " " + std::to_string(state.chosenModeIndex);
+            if (write(fds[1], text.c_str(), text.size()) < 0)
+                _exit(2);
+            _exit(0);
+        }
+        close(fds[1]);
+        mFd = fds[0];
+    }
+    ~DialogProcess()
+    {
+        if (mPid > 0) {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+        }
+        if (mFd >= 0)
+            close(mFd);
+    }
+
+    bool started() const { return mPid > 0 && mFd >= 0; }
+
+    // "result row" once the dialog has ended, or empty after the timeout.
+    std::string waitForResult(int timeoutMs)
+    {
+        pollfd p{mFd, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0)
+            return {};
+        char buffer[64];
+        const ssize_t n = read(mFd, buffer, sizeof buffer);
+        waitpid(mPid, nullptr, 0);
+        mPid = -1;
+        return n > 0 ? std::string(buffer, std::size_t(n)) : std::string();
+    }
+
+private:
+    pid_t mPid = -1;
+    int mFd = -1;
+};
+
+// An RGB picture read from a PPM file.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const { return &rgb[(std::size_t(y) * width + x) * 3]; }
+};
+
+bool readPpm(const std::string& path, Picture& picture)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    int maxValue = 0;
+    const bool header = std::fscanf(f, "P6 %d %d %d", &picture.width, &picture.height, &maxValue) == 3 &&
+                        maxValue == 255 && std::fgetc(f) != EOF;
+    bool ok = false;
+    if (header && picture.width > 0 && picture.height > 0) {
+        picture.rgb.resize(std::size_t(picture.width) * picture.height * 3);
+        ok = std::fread(picture.rgb.data(), 1, picture.rgb.size(), f) == picture.rgb.size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+// Pixels of a rectangle dark enough to be text, borders or marks.
+int darkPixels(const Picture& picture, const qv::Recti& r)
+{
+    int count = 0;
+    for (int y = std::max(0, r.y1); y < std::min(picture.height, r.y2); ++y)
+        for (int x = std::max(0, r.x1); x < std::min(picture.width, r.x2); ++x) {
+            const unsigned char* p = picture.at(x, y);
+            if (p[0] + p[1] + p[2] < 300)
+                ++count;
+        }
+    return count;
+}
+
+qv::Recti controlPixels(int32_t id) { return dialogUnitsToPixels(findControl(launchDialogTemplate(), id)->rect); }
+
+std::string findDialogWindow()
+{
+    return trimmed(shell(std::string("timeout 20 xdotool search --sync --onlyvisible --name '^") + kTitle + "$'").output);
+}
+
+class TempDir {
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/qv-launch-XXXXXX";
+        if (mkdtemp(pattern))
+            mPath = pattern;
+    }
+    ~TempDir()
+    {
+        if (!mPath.empty())
+            shell("rm -rf '" + mPath + "'");
+    }
+    const std::string& path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+} // namespace
+
+TEST(LaunchDialogX11, ShowsItsControlsAndEnterStartsWithTheRowPickedByKeyboard)
+{
+    DialogProcess dialog;
+    ASSERT_TRUE(dialog.started());
+    const std::string window = findDialogWindow();
+    ASSERT_FALSE(window.empty()) << "no dialog window appeared";
+    EXPECT_EQ(trimmed(shell("xdotool getwindowname " + window).output), kTitle);
+    EXPECT_NE(shell("xdotool getwindowgeometry " + window).output.find("476x310"), std::string::npos);
+
+    // The first frames may not be on screen yet when the window appears: look until they are.
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string png = dir.path() + "/dialog.png", ppm = dir.path() + "/dialog.ppm";
+    Picture picture;
+    bool drawn = false;
+    for (int attempt = 0; attempt < 40 && !drawn; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (shell("import -window " + window + " " + png + " && convert " + png + " -depth 8 " + ppm).status != 0)
+            continue;
+        drawn = readPpm(ppm, picture) && darkPixels(picture, controlPixels(IDC_MODE_LIST)) > 500;
+    }
+    ASSERT_TRUE(drawn) << "the screenshot never showed the list";
+    EXPECT_EQ(picture.width, 476);
+    EXPECT_EQ(picture.height, 310);
+    // Each control shows text or marks of its own; the gap between list and text stays plain.
+    struct Area {
+        const char* what;
+        qv::Recti rect;
+        int minimum;
+    };
+    const qv::Recti text = controlPixels(IDC_STATIC);
+    const Area areas[] = {
+        {"list rows", controlPixels(IDC_MODE_LIST), 1500},
+        {"start button", controlPixels(IDOK), 60},
+        {"leave button", controlPixels(IDCANCEL), 60},
+        {"check box", controlPixels(IDC_TRIPPY_MODE), 60},
+        {"welcome text", text, 800},
+    };
+    for (const Area& a : areas)
+        EXPECT_GE(darkPixels(picture, a.rect), a.minimum) << a.what;
+    const qv::Recti list = controlPixels(IDC_MODE_LIST);
+    EXPECT_EQ(darkPixels(picture, qv::Recti(list.x2 + 2, list.y1, text.x1 - 2, list.y2)), 0) << "between list and text";
+
+    shell("xdotool windowfocus --sync " + window + " key Down Down Down Return");
+    EXPECT_EQ(dialog.waitForResult(20000), "666 2");
+}
+
+TEST(LaunchDialogX11, EscapeLeaves)
+{
+    DialogProcess dialog;
+    ASSERT_TRUE(dialog.started());
+    const std::string window = findDialogWindow();
+    ASSERT_FALSE(window.empty());
+    shell("xdotool windowfocus --sync " + window + " key Down Escape");
+    EXPECT_EQ(dialog.waitForResult(20000), "999 0");
+}
