@@ -13,6 +13,8 @@ namespace qv {
 namespace audio {
 class Track;
 class PcmBufferT;
+template <typename T>
+struct SampleBlock;
 } // namespace audio
 namespace gl {
 class TextureFont;
@@ -48,9 +50,9 @@ public:
     void startSoundtrack();
     // The ring of 200 balls; also sets the feedback zoom (sceneFeedback.z) for the next frame.
     void drawBallRing();
-    // Analysis steps after the capture was fetched: `data`/`frames` are the capture's
-    // interleaved block (null/0 when it has none); `windowHeight` bounds the level history.
-    void analyseBlock(float* data, int32_t frames, int32_t windowHeight);
+    // Analysis steps once a capture was fetched: `block` is its interleaved sample block
+    // (it may hold no frames or no data); `windowHeight` bounds the level history.
+    void analyseBlock(const std::shared_ptr<qv::audio::SampleBlock<float>>& block, int32_t windowHeight);
     // Resets the analysis state to its values before the first analysed frame.
     void resetAnalysis();
 
@@ -89,6 +91,8 @@ private:
     int32_t mCaptionSlot = 0;
     // The picture that is fed back, and the copy of the previous frame it is drawn from.
     std::unique_ptr<FeedbackTarget> mFeedback;
+    // The block captureSamples points into, held until a later capture replaces it.
+    std::shared_ptr<qv::audio::SampleBlock<float>> mAnalysedBlock;
 };
 
 } // namespace quelvane
