@@ -102,7 +102,14 @@ ImGuiLayer::~ImGuiLayer()
 
 void ImGuiLayer::makeCurrent() { ImGui::SetCurrentContext(mContext); }
 
-void ImGuiLayer::push(const Input& input) { mQueue.push_back(input); }
+void ImGuiLayer::push(const Input& input)
+{
+    // Consecutive moves collapse into the last one, so the queue stays short when no frames are drawn.
+    if (input.kind == InputKind::Move && !mQueue.empty() && mQueue.back().kind == InputKind::Move)
+        mQueue.back() = input;
+    else
+        mQueue.push_back(input);
+}
 
 void ImGuiLayer::mousePosition(float x, float y) { push({InputKind::Move, x, y, 0, false, false, false, false}); }
 
@@ -135,54 +142,61 @@ void ImGuiLayer::modifiers(bool shift, bool ctrl, bool alt)
 
 void ImGuiLayer::applyQueuedInput()
 {
+    // Moves and button changes take turns between frames, so ImGui sees a press where it
+    // happened and a drag's last move before its release; a second change of the same
+    // button or key waits for the next frame too.
     ImGuiIO& io = ImGui::GetIO();
     bool buttonChanged[kButtonCount] = {};
     bool keyChanged[int(UiKey::Count)] = {};
-    bool anyChange = false;
+    bool anyButtonChanged = false, anyKeyChanged = false, moved = false;
     std::size_t used = 0;
     for (; used < mQueue.size(); ++used) {
         const Input& in = mQueue[used];
         bool stop = false;
         switch (in.kind) {
         case InputKind::Move:
-        case InputKind::Leave:
-            // A move after a press or release waits, so the press is seen where it happened.
-            if (anyChange) {
+        case InputKind::Leave: {
+            const ImVec2 pos = in.kind == InputKind::Move ? ImVec2(in.x, in.y) : ImVec2(-FLT_MAX, -FLT_MAX);
+            if (pos.x == io.MousePos.x && pos.y == io.MousePos.y)
+                break;
+            if (anyButtonChanged) {
                 stop = true;
                 break;
             }
-            io.MousePos = in.kind == InputKind::Move ? ImVec2(in.x, in.y) : ImVec2(-FLT_MAX, -FLT_MAX);
+            io.MousePos = pos;
+            moved = true;
             break;
+        }
         case InputKind::Button:
-            if (buttonChanged[in.code]) {
+            if (io.MouseDown[in.code] == in.down)
+                break;
+            if (buttonChanged[in.code] || moved) {
                 stop = true;
                 break;
             }
-            if (io.MouseDown[in.code] != in.down) {
-                io.MouseDown[in.code] = in.down;
-                buttonChanged[in.code] = true;
-                anyChange = true;
-            }
+            io.MouseDown[in.code] = in.down;
+            buttonChanged[in.code] = anyButtonChanged = true;
             break;
         case InputKind::Wheel:
             io.MouseWheel += in.y;
             break;
         case InputKind::Key:
+            if (io.KeysDown[in.code] == in.down)
+                break;
             if (keyChanged[in.code]) {
                 stop = true;
                 break;
             }
-            if (io.KeysDown[in.code] != in.down) {
-                io.KeysDown[in.code] = in.down;
-                keyChanged[in.code] = true;
-                anyChange = true;
-            }
+            io.KeysDown[in.code] = in.down;
+            keyChanged[in.code] = anyKeyChanged = true;
             break;
         case InputKind::Char:
             io.AddInputCharacter(uint32_t(in.code));
             break;
         case InputKind::Modifiers:
-            if (anyChange && (io.KeyShift != in.shift || io.KeyCtrl != in.ctrl || io.KeyAlt != in.alt)) {
+            if (io.KeyShift == in.shift && io.KeyCtrl == in.ctrl && io.KeyAlt == in.alt)
+                break;
+            if (anyKeyChanged || anyButtonChanged) {
                 stop = true;
                 break;
             }

@@ -21,8 +21,9 @@ enum class UiStyle { Dark, Light };
 
 // One ImGui context with its font ("TTF" 128 from the executable's resources) and the
 // OpenGL 2 renderer. Input arrives between frames and is queued; each frame takes it in
-// order but stops before an event that would hide an earlier one (a release of a button
-// pressed in the same frame, a move after a press), so quick clicks and key taps all count.
+// order but stops before an event that would hide an earlier one (a second change of the
+// same button or key, a move next to a button change), so quick clicks, drags and key taps
+// all count.
 // Main thread only. Frames may be drawn only while a GL context is current.
 class ImGuiLayer {
 public:

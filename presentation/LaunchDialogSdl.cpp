@@ -254,8 +254,10 @@ intptr_t runLaunchDialog(LaunchState& state, const LaunchDialogHooks* hooks)
 
         int framesOwed = 2; // frames still to draw after the last input
         while (!model.ended()) {
-            if (hooks && hooks->beforeFrame)
+            if (hooks && hooks->beforeFrame) {
+                view.inputPending = ui.hasPendingInput();
                 hooks->beforeFrame(view, model);
+            }
             // Idle passes sleep in short steps. SDL's blocking wait is not used: on X11 its
             // wake-up message can reach the window after it is gone, which ends the process.
             SDL_Event e;

@@ -21,6 +21,8 @@ public:
 struct LaunchDialogView {
     uint32_t windowId = 0;
     int32_t framesDrawn = 0;
+    // True while input waits for the next frames (a click takes a few frames to reach the controls).
+    bool inputPending = false;
     // One rectangle per list row; empty for rows scrolled out of sight (or before the first frame).
     std::vector<qv::Recti> rowRects;
 };

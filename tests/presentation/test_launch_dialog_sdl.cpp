@@ -11,7 +11,8 @@ using namespace quelvane;
 
 namespace {
 
-// A script of inputs, one step per dialog pass once the rows have been laid out.
+// A script of inputs: each step runs once the dialog has taken all earlier input and drawn
+// two more frames.
 class Driver {
 public:
     using Step = std::function<void(const LaunchDialogView&, const LaunchDialogModel&)>;
@@ -27,8 +28,10 @@ public:
                 pushQuit();
                 return;
             }
-            if (view.framesDrawn == 0 || mNext >= mSteps.size() || mPasses % 2 != 0)
+            if (view.framesDrawn == 0 || mNext >= mSteps.size() || view.inputPending ||
+                view.framesDrawn < mStepFrame + 2)
                 return;
+            mStepFrame = view.framesDrawn;
             mSteps[mNext++](view, model);
         };
         const intptr_t result = runLaunchDialog(state, &hooks);
@@ -48,6 +51,7 @@ private:
     std::vector<Step> mSteps;
     std::size_t mNext = 0;
     int mPasses = 0;
+    int32_t mStepFrame = 0;
 };
 
 void pushMouse(uint32_t window, uint32_t type, int x, int y)
