@@ -23,8 +23,6 @@ const char CAPTION_GLYPHS[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890().?!,:;'\"&*=+-/\\@#_[]<>%^"
     "llflfiphrids\xC3\xA9\xC3\xA1\xC3\xA8\xC3\xA0";
 
-constexpr int32_t KEY_ESCAPE = 27;
-
 } // namespace
 
 // The off-screen picture that is fed back every frame, and the copy of the previous frame the
@@ -133,7 +131,7 @@ void RaveRivadApp::startSoundtrack()
 
 void RaveRivadApp::onKeyPress(qv::app::KeyEvent event)
 {
-    if (event.code() == KEY_ESCAPE) {
+    if (event.code() == qv::app::key::Escape) {
         requestQuit();
     }
 }
