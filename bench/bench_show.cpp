@@ -3,7 +3,7 @@
 // program) with the same size, frame count and sample count, so both figures come from one run.
 //
 // Usage: bench_show WIDTH HEIGHT FRAMES
-// Prints samples=, bare_per_frame_ms=, ratio= and, last, per_frame_ms=<median>.
+// Prints window=, samples=, bare_per_frame_ms=, ratio= and, last, per_frame_ms=<median>.
 #include "app/Clock.h"
 #include "app/RendererGl.h"
 #include "presentation/RaveRivadApp.h"
@@ -36,6 +36,7 @@ public:
         GLint samples = 0;
         glGetIntegerv(GL_SAMPLES, &samples);
         mSamples = samples;
+        mWindow = std::to_string(windowWidth()) + "x" + std::to_string(windowHeight());
     }
     void update() override
     {
@@ -56,16 +57,20 @@ public:
 
     std::vector<double>* frameMs = nullptr;
     int* samplesOut = nullptr;
+    std::string* windowOut = nullptr;
     ~TimedShow() override
     {
         if (samplesOut)
             *samplesOut = mSamples;
+        if (windowOut)
+            *windowOut = mWindow;
     }
 
 private:
     int mFrames;
     int mDrawn = 0;
     int mSamples = 0;
+    std::string mWindow;
     std::shared_ptr<qv::app::DrivenClock> mClock;
     std::chrono::steady_clock::time_point mLast;
 };
@@ -121,10 +126,13 @@ int main(int argc, char** argv)
     auto show = std::make_unique<TimedShow>(width, height, frames, clock);
     show->frameMs = &frameMs;
     show->samplesOut = &samples;
+    std::string window;
+    show->windowOut = &window;
     show->setClock(clock);
     qv::app::launchApp(std::move(show), std::make_shared<qv::app::RendererGl>(8), "Quelvane");
 
     const double showMs = median(frameMs);
+    std::printf("window=%s\n", window.c_str());
     std::printf("samples=%d\n", samples);
     const double bareMs = runBare(argv[0], width, height, frames, samples);
     if (bareMs > 0.0) {

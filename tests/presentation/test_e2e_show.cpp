@@ -249,6 +249,7 @@ TEST(EndToEnd, DialogPicksAModeTheShowPlaysAndEscapeEndsIt)
     ASSERT_TRUE(quitWithEscape(window, show, seconds, status)) << "Escape did not end the show";
     EXPECT_EQ(status, 0);
     EXPECT_LT(seconds, 1.0) << "Escape took " << seconds << " s";
+    std::printf("ring pixels %d, trail pixels %d, Escape to exit %.3f s\n", count.onRing, count.inside, seconds);
 
     // The soundtrack reached the device: real, non-silent samples.
     const std::string bytes = readFile(audio);
@@ -257,6 +258,7 @@ TEST(EndToEnd, DialogPicksAModeTheShowPlaysAndEscapeEndsIt)
     for (char b : bytes)
         nonZero += b != 0;
     EXPECT_GT(nonZero, bytes.size() / 4) << "the device received silence";
+    std::printf("disk device received %zu bytes, %zu of them non-zero\n", bytes.size(), nonZero);
 }
 
 TEST(EndToEnd, WithoutAnySoundDeviceTheShowRunsSilently)
@@ -279,5 +281,7 @@ TEST(EndToEnd, WithoutAnySoundDeviceTheShowRunsSilently)
     ASSERT_TRUE(quitWithEscape(window, show, seconds, status));
     EXPECT_EQ(status, 0);
     EXPECT_LT(seconds, 1.0);
-    EXPECT_FALSE(readFile(dir.path() + "/stderr.txt").empty()) << "one line should say the show runs silently";
+    const std::string err = readFile(dir.path() + "/stderr.txt");
+    EXPECT_FALSE(err.empty()) << "one line should say the show runs silently";
+    std::printf("stderr: %s", err.c_str());
 }
