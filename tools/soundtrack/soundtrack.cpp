@@ -228,12 +228,12 @@ void kick(Bus& b, double t0, double vel, double tone)
     long s0 = toSample(t0);
     double ph = 0.0, y = 0.0;
     double c = 1.0 - std::exp(-2.0 * kPi * tone / kRate);
-    const long n = toSample(0.55);
+    const long n = toSample(0.45);
     for (long i = 0; i < n; ++i) {
         double t = double(i) / kRate;
-        double f = 46.0 + 120.0 * std::exp(-t / 0.03) + 260.0 * std::exp(-t / 0.004);
+        double f = 48.0 + 120.0 * std::exp(-t / 0.028) + 260.0 * std::exp(-t / 0.004);
         ph += 2.0 * kPi * f / kRate;
-        double amp = std::min(1.0, t / 0.0008) * (t < 0.05 ? 1.0 : std::exp(-(t - 0.05) / 0.2));
+        double amp = std::min(1.0, t / 0.0008) * (t < 0.03 ? 1.0 : std::exp(-(t - 0.03) / 0.14));
         double click = rng.bi() * std::exp(-t / 0.002) * 0.35;
         double s = std::tanh(1.7 * (std::sin(ph) * amp + click)) / std::tanh(1.7);
         y += c * (s - y);
@@ -255,9 +255,9 @@ void bassNote(Bus& b, double t0, double dur, int midi, double vel, double bright
         if (i % 16 == 0) flt.set(f * (1.5 + bright * (2.5 + 7.0 * std::exp(-t / 0.07))), 0.9);
         ph += 2.0 * kPi * f / kRate;
         flt.run(saw.tick(f / kRate));
-        double env = std::min(1.0, t / 0.004) * (0.75 + 0.25 * std::exp(-t / 0.12));
+        double env = smooth(0.0, 0.025, t) * (0.8 + 0.2 * std::exp(-t / 0.15));
         if (t > dur) env *= std::exp(-(t - dur) / 0.018);
-        double s = (0.8 * std::sin(ph) + 0.45 * flt.lp) * env * vel;
+        double s = (0.65 * std::sin(ph) + 0.55 * flt.lp) * env * vel;
         b.add(s0 + i, s, s);
     }
 }
@@ -933,7 +933,7 @@ double dbfs(double v) { return v > 0.0 ? 20.0 * std::log10(v) : -999.0; }
 Mix mixDown(Score& s)
 {
     // Levels.
-    const double gKick = 0.5, gBass = 1.0, gPad = 0.06, gArp = 0.56, gLead = 0.36, gHats = 0.6,
+    const double gKick = 0.7, gBass = 0.85, gPad = 0.06, gArp = 0.56, gLead = 0.36, gHats = 0.6,
                  gPerc = 0.54, gFx = 0.46;
     const Curve padLevel{{{0, 0.0}, {1, 0.55}, {4, 0.8}, {8, 1.0}, {24, 1.0}, {26, 0.8}, {29.9, 1.1}, {30, 1.0}, {42, 1.0}, {44, 0.8}}};
     const Curve padCutoff{{{0, 280}, {4, 700}, {8, 1300}, {16, 1900}, {24, 1100}, {29.9, 4800}, {30, 3400}, {38, 2200}, {42, 1400}, {44.8, 500}}};
@@ -1040,13 +1040,41 @@ Mix mixDown(Score& s)
     return out;
 }
 
-// Scales the mix to a peak of -2 dBFS, dithers to 16 bits and writes a WAVE file.
+// Look-ahead peak limiter over the whole mix: shaves the loudest transients (mostly kick
+// and bass landing together) by at most `depthDb`, ramping the gain down over 4 ms ahead of
+// each peak and letting it recover over about 90 ms.
+void limit(Mix& m, double depthDb)
+{
+    double peak = 0.0;
+    for (long i = 0; i < kLength; ++i)
+        peak = std::max(peak, double(std::max(std::fabs(m.l[size_t(i)]), std::fabs(m.r[size_t(i)]))));
+    if (peak <= 0.0) return;
+    const double thr = peak * std::pow(10.0, -depthDb / 20.0);
+    const long ahead = toSample(0.004);
+    std::vector<float> gain(size_t(kLength), 1.0f);
+    double g = 1.0;
+    for (long i = kLength - 1; i >= 0; --i) {
+        double a = std::max(std::fabs(m.l[size_t(i)]), std::fabs(m.r[size_t(i)]));
+        double need = a > thr ? thr / a : 1.0;
+        g = std::min(need, g + 1.0 / double(ahead));
+        gain[size_t(i)] = float(g);
+    }
+    const double rel = 1.0 - std::exp(-1.0 / (0.09 * kRate));
+    g = 1.0;
+    for (long i = 0; i < kLength; ++i) {
+        g = std::min(double(gain[size_t(i)]), g + rel * (1.0 - g));
+        m.l[size_t(i)] = float(m.l[size_t(i)] * g);
+        m.r[size_t(i)] = float(m.r[size_t(i)] * g);
+    }
+}
+
+// Scales the mix to a peak of -2.6 dBFS (MP3 coding adds a few tenths), dithers to 16 bits and writes a WAVE file.
 bool writeWave(const char* path, Mix& m)
 {
     double peak = 0.0;
     for (long i = 0; i < kLength; ++i)
         peak = std::max(peak, double(std::max(std::fabs(m.l[size_t(i)]), std::fabs(m.r[size_t(i)]))));
-    const double target = std::pow(10.0, -2.0 / 20.0);
+    const double target = std::pow(10.0, -2.6 / 20.0);
     const double scale = peak > 0.0 ? target / peak : 1.0;
     std::fprintf(stderr, "mix peak %.2f dBFS before scaling, gain %.2f dB\n", dbfs(peak), dbfs(scale));
 
@@ -1106,5 +1134,6 @@ int main(int argc, char** argv)
     Score score;
     compose(score);
     Mix mix = mixDown(score);
+    limit(mix, 4.0);
     return writeWave(argv[1], mix) ? 0 : 1;
 }
