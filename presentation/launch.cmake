@@ -8,6 +8,8 @@ add_library(qv_launch STATIC
 target_link_libraries(qv_launch PUBLIC qv_core qv_params PkgConfig::SDL2 PkgConfig::EPOXY)
 
 add_executable(quelvane "${CMAKE_CURRENT_LIST_DIR}/Main.cpp")
+# tools/show.sh runs it from the top of the build folder.
+set_target_properties(quelvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}")
 # qv_show comes from show.cmake, which this folder includes after this file.
 target_link_libraries(quelvane PRIVATE qv_launch qv_app)
 if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/show.cmake")

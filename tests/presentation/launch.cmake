@@ -13,3 +13,12 @@ qv_add_test(test_launch_dialog_x11 XVFB
   LIBS qv_launch
   RESOURCES 128 TTF "${QV_RESOURCE_DIR}/DejaVuSans.ttf"
 )
+# The program itself, end to end.
+qv_add_test(test_launch_program_x11 XVFB
+  SOURCES "${CMAKE_CURRENT_LIST_DIR}/test_launch_program_x11.cpp"
+)
+target_compile_definitions(test_launch_program_x11 PRIVATE QV_QUELVANE_PATH="$<TARGET_FILE:quelvane>")
+if(EXISTS "${QV_RESOURCE_DIR}/soundtrack.mp3")
+  target_compile_definitions(test_launch_program_x11 PRIVATE QV_HAVE_SOUNDTRACK)
+endif()
+add_dependencies(test_launch_program_x11 quelvane)
