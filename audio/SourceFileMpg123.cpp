@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
 
 namespace qv {
 namespace audio {
@@ -138,11 +139,9 @@ LoaderSourceFileMpg123::LoaderSourceFileMpg123(SourceFileMpg123* source, const T
     if (got.rate != wanted.rate || got.channelCount != wanted.channelCount || got.encoding != wanted.encoding)
         throw IoExceptionFailedLoad("MPEG audio: the decoder does not deliver the negotiated format");
 
-    // The stream must tell its length (a scan gives the exact one and an exact seek index).
-    const int64_t length = mStream.scanLength();
-    if (length < 0)
+    // The stream must tell its length (exact from an info frame, else estimated from its size).
+    if (mpg123_length(mStream.handle()) < 0)
         throw IoExceptionFailedLoad("MPEG audio: the stream length cannot be determined");
-    mTotalFrames = uint64_t(length);
 
     mBlockAlign = mChosenFormat.blockAlign;
     mSampleRate = mChosenFormat.samplesPerSecond;
@@ -198,12 +197,17 @@ void LoaderSourceFileMpg123::seekToFrame(uint64_t frame)
 {
     mPosition = frame;
     mAtEnd = false;
-    if (frame >= mTotalFrames) {
+    // A seek past the end leaves the decoder at its end (or fails): either way the next fill is 0.
+    const off_t reached = mpg123_seek(mStream.handle(), off_t(std::min<uint64_t>(frame, uint64_t(INT64_MAX))), SEEK_SET);
+    if (reached < 0 || uint64_t(reached) < frame)
         mAtEnd = true;
-        return;
-    }
-    if (mpg123_seek(mStream.handle(), off_t(frame), SEEK_SET) < 0)
-        mAtEnd = true;
+}
+
+uint64_t LoaderSourceFileMpg123::totalFrames()
+{
+    if (mTotalFrames < 0)
+        mTotalFrames = mStream.scanLength();
+    return mTotalFrames < 0 ? 0 : uint64_t(mTotalFrames);
 }
 
 } // namespace audio

@@ -44,8 +44,8 @@ public:
 
     // The output format chosen for the target.
     const WaveFormat& chosenFormat() const { return mChosenFormat; }
-    // Frames in the whole stream at the chosen rate.
-    uint64_t totalFrames() const { return mTotalFrames; }
+    // Frames in the whole stream at the chosen rate (the first call scans every frame header).
+    uint64_t totalFrames();
 
 private:
     SourceFileMpg123* mSource;
@@ -53,7 +53,7 @@ private:
     Mpg123Stream mStream;
     uint32_t mMaxChunkBytes = 0;
     uint64_t mPosition = 0;
-    uint64_t mTotalFrames = 0;
+    int64_t mTotalFrames = -1;
     uint32_t mBlockAlign = 0;
     uint32_t mSampleRate = 0;
     uint16_t mChannelCount = 0;
