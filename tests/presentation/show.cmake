@@ -3,6 +3,11 @@ qv_add_test(test_show_analysis
   SOURCES "${CMAKE_CURRENT_LIST_DIR}/test_show_analysis.cpp"
   LIBS qv_show
 )
+qv_add_test(test_show_update
+  SOURCES "${CMAKE_CURRENT_LIST_DIR}/test_show_update.cpp"
+  LIBS qv_show
+  RESOURCES ${QV_SHOW_RESOURCES}
+)
 qv_add_test(test_show_setup
   SOURCES "${CMAKE_CURRENT_LIST_DIR}/test_show_setup.cpp"
   LIBS qv_show
