@@ -940,6 +940,8 @@ Mix mixDown(Score& s)
     const Curve arpLevel{{{0, 1.0}}};
     const Curve padDuck{{{0, 0.25}, {8, 0.5}, {30, 0.6}, {38, 0.45}, {42, 0.3}}};
     const Curve delaySend{{{0, 0.2}, {38, 0.3}, {44, 0.4}}};
+    // Section energy, so the climax stands above the development.
+    const Curve energyCurve{{{0, 0.9}, {8, 0.8}, {16, 0.86}, {24, 0.78}, {29.95, 0.95}, {30, 1.0}, {38, 0.86}, {42, 0.84}}};
     // Master fade: the last four bars sink, the ring-out closes to silence.
     auto master = [](double t) {
         double g = 1.0;
@@ -1013,7 +1015,7 @@ Mix mixDown(Score& s)
         double R = pr + br + ar + lr + kr + hr + cr + fr + 0.6 * er + vg * vr;
         dcL += dcC * (L - dcL);
         dcR += dcC * (R - dcR);
-        double g = master(t);
+        double g = master(t) * energyCurve.at(bar);
         out.l[u] = float((L - dcL) * g);
         out.r[u] = float((R - dcR) * g);
 
