@@ -225,9 +225,12 @@ void layOut(const DialogTemplate& dialog, LaunchDialogModel& model, LaunchDialog
             ImGui::PopClipRect();
             break;
         }
+        // The focus frame goes round what was drawn (a check box's label may run past its rectangle).
+        if (control.id == model.focus()) {
+            const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+            drawFocus(qv::Recti(int32_t(a.x), int32_t(a.y), int32_t(b.x), int32_t(b.y)));
+        }
         ImGui::PopID();
-        if (control.id == model.focus())
-            drawFocus(r);
     }
     ImGui::End();
 }
