@@ -1,6 +1,9 @@
 // The tweak-bar library: initialisation, definitions, variables, input semantics and drawing on a real GL context.
 #include "params/TweakBar.h"
 
+#include "core/Exception.h"
+#include "params/ParamPanel.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -51,6 +54,13 @@ TEST(TweakBarLibrary, InitialisesOnceForOpenGlOnly)
     EXPECT_EQ(TwTerminate(), 1);
     EXPECT_EQ(TwTerminate(), 0);
     EXPECT_EQ(TwDeleteBar(bar), 0) << "terminate deleted the bar";
+}
+
+TEST_F(TweakBarTest, APanelThrowsWhenTheLibraryCannotBeInitialised)
+{
+    // The library is already initialised here, so the panel's own initialisation fails.
+    EXPECT_THROW(ParamPanel("Refused", qv::Vec2i(10, 10), qv::ColorA(1, 1, 1, 1)), qv::Exception);
+    EXPECT_EQ(TwDefine("Refused alpha=1"), 0) << "no bar was made";
 }
 
 TEST_F(TweakBarTest, DefinitionsSetSizeColourAndAlpha)
