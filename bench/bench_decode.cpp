@@ -1,5 +1,6 @@
 // Decodes the soundtrack through LoaderSourceFileMpg123 and through a bare libmpg123 loop over
-// the same bytes; prints loader_ms, bare_ms (medians of several runs) and their ratio.
+// the same bytes; prints loader_ms, bare_ms (the fastest of several interleaved runs, which
+// least reflects other load on the machine) and their ratio.
 #include "app/Resources.h"
 #include "audio/IoRegistrar.h"
 #include "audio/OutputImplSdl.h"
@@ -94,11 +95,7 @@ uint64_t decodeBare(const uint8_t* data, std::size_t size)
     return bytesOut / 4;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 } // namespace
 
@@ -108,7 +105,7 @@ int main()
     const Buffer bytes = data->buffer();
     const SourceRef source = openAudioSource(data);
 
-    const int runs = 7;
+    const int runs = 9;
     std::vector<double> loaderMs, bareMs;
     uint64_t loaderFrames = 0, bareFrames = 0;
     decodeBare(bytes->data(), bytes->dataSize()); // warm caches
@@ -126,7 +123,7 @@ int main()
             (unsigned long long)loaderFrames, (unsigned long long)bareFrames);
         return 1;
     }
-    const double loader = median(loaderMs), bare = median(bareMs);
+    const double loader = fastest(loaderMs), bare = fastest(bareMs);
     std::printf("frames=%llu\n", (unsigned long long)loaderFrames);
     std::printf("loader_ms=%.2f\n", loader);
     std::printf("bare_ms=%.2f\n", bare);
