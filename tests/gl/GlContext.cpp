@@ -45,6 +45,11 @@ GlContext::~GlContext()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void GlContext::makeCurrent(bool current)
+{
+    SDL_GL_MakeCurrent(mWindow, current ? mContext : nullptr);
+}
+
 void GlContext::setPixelMatrices(int32_t w, int32_t h)
 {
     glViewport(0, 0, w, h);

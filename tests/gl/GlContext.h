@@ -31,6 +31,8 @@ public:
 
     int32_t width() const { return mWidth; }
     int32_t height() const { return mHeight; }
+    // Makes the context current (true) or leaves the thread without a current context (false).
+    void makeCurrent(bool current);
     // Viewport and matrices for a drawing area of w x h pixels (the window or a framebuffer).
     static void setPixelMatrices(int32_t w, int32_t h);
     // Reads the bound read framebuffer's area of w x h pixels, rows top first.

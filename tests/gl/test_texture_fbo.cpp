@@ -274,3 +274,20 @@ TEST_F(GlTest, MipmappedFboUpdatesMipmapsOnRequest)
     EXPECT_EQ(level1[0], 255);
     EXPECT_EQ(level1[level1.size() - 1], 255);
 }
+
+TEST_F(GlTest, ReleasingWithoutACurrentContextIsSafe)
+{
+    // The show's objects outlive its context; their release then leaves GL alone.
+    Fbo fbo(32, 32, true, true, true);
+    Texture texture(8, 8);
+    Renderbuffer rb(8, 8, GL_DEPTH_COMPONENT24);
+    const GLuint framebufferName = fbo.name();
+    context().makeCurrent(false);
+    ASSERT_FALSE(hasCurrentContext());
+    fbo = Fbo();
+    texture = Texture();
+    rb = Renderbuffer();
+    context().makeCurrent(true);
+    EXPECT_TRUE(hasCurrentContext());
+    EXPECT_TRUE(glIsFramebufferEXT(framebufferName)); // left for the context to take with it
+}
