@@ -305,7 +305,7 @@ TEST_F(TrackTest, GainSeekHaltAndTableRules)
     // Started again, it continues from the decoder's position.
     track->start();
     const auto rest = playOut(*device, *track);
-    EXPECT_EQ(rest.size(), ref.samples.size() - std::size_t(stoppedAt * 44100.0) * 2);
+    EXPECT_EQ(rest.size(), ref.samples.size() - std::size_t(stoppedAt * 44100.0 + 0.5) * 2);
     EXPECT_TRUE(std::equal(rest.begin(), rest.end(), ref.samples.end() - rest.size()));
 
     // A failed load adds nothing and uses no id.
