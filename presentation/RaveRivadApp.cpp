@@ -157,6 +157,9 @@ void RaveRivadApp::update()
 
 void RaveRivadApp::analyseBlock(const qv::audio::PcmBlockRef& block, int32_t windowHeight)
 {
+    if (!block) {
+        return; // no block at all: like a missing capture, nothing changes
+    }
     const int32_t frames = static_cast<int32_t>(block->frameCount);
     if (frames != 0) {
         if (!analyserMade) {
@@ -208,10 +211,11 @@ void RaveRivadApp::analyseBlock(const qv::audio::PcmBlockRef& block, int32_t win
     // Tempo from the mean gap, as samples at 44.1 kHz per beat.
     const size_t gapCount = peakGaps.size();
     if (gapCount >= 2) {
-        int32_t sum = 0;
+        uint32_t wrappedSum = 0; // the 32-bit sum, wrapping as 32-bit arithmetic does
         for (int32_t gap : peakGaps) {
-            sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(gap));
+            wrappedSum += static_cast<uint32_t>(gap);
         }
+        const int32_t sum = static_cast<int32_t>(wrappedSum);
         if (sum <= 0) {
             tempoEstimate = 0.0f;
         } else {

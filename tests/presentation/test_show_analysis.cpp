@@ -126,6 +126,14 @@ TEST(ShowAnalysis, GapsAveraging441GiveTempo6)
     EXPECT_EQ(app->firstPeakGap, 0);
     EXPECT_EQ(app->peakGaps, std::vector<int32_t>({400, 482}));
     EXPECT_EQ(app->tempoEstimate, 6.0f);
+
+    // After the peak state is reset (as a restart of the soundtrack does), only new gaps count.
+    app->peakGaps.clear();
+    app->firstPeakGap = -1;
+    app->gapCounter = 0;
+    app->analyseBlock(monoCapture(2000, {{0, 0.5f}, {100, 0.5f}, {400, 0.5f}})->interleavedSamples(), 768);
+    EXPECT_EQ(app->peakGaps, std::vector<int32_t>({100, 300}));
+    EXPECT_EQ(app->tempoEstimate, static_cast<float>(44100.0 / 200.0 * 60.0 / 1000.0));
 }
 
 TEST(ShowAnalysis, LevelAndItsHistory)
