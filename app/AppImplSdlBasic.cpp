@@ -12,6 +12,10 @@
 #include <cmath>
 #include <thread>
 
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
 namespace qv::app {
 
 namespace {
@@ -74,13 +78,25 @@ uint32_t nativeWord(uint32_t sdlButtonMask)
 
 } // namespace
 
-AppImplSdlBasic::AppImplSdlBasic(AppBasic& app) : AppImplSdl(app), mTranslator(app) {}
+AppImplSdlBasic::AppImplSdlBasic(AppBasic& app) : AppImplSdl(app), mTranslator(app)
+{
+#if defined(PR_SET_TIMERSLACK)
+    // Frames start when the loop's sleep ends; the kernel's default 50 us of timer slack
+    // would make every frame that much late, and lateness is never caught up.
+    mPreviousTimerSlack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);
+#endif
+}
 
 AppImplSdlBasic::~AppImplSdlBasic()
 {
     // Normally closed by the loop; here when an exception left it.
     if (mWindow)
         closeWindow();
+#if defined(PR_SET_TIMERSLACK)
+    if (mPreviousTimerSlack > 0)
+        prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(mPreviousTimerSlack), 0, 0, 0);
+#endif
 }
 
 void AppImplSdlBasic::runLoop()
@@ -137,19 +153,35 @@ void AppImplSdlBasic::createWindow(Vec2i& size)
     const Recti rect = windowClientRect(size, mFullScreen, displayBounds, screen);
 
     Renderer& renderer = *mApp.renderer();
-    uint32_t flags = SDL_WINDOW_HIDDEN | renderer.prepareWindow(mApp);
+    uint32_t modeFlags = SDL_WINDOW_HIDDEN; // shown once setup has run
     if (mFullScreen)
-        flags |= SDL_WINDOW_FULLSCREEN;
+        modeFlags |= SDL_WINDOW_FULLSCREEN;
     else if (settings.isResizable())
-        flags |= SDL_WINDOW_RESIZABLE;
+        modeFlags |= SDL_WINDOW_RESIZABLE;
 
-    SDL_Window* window = SDL_CreateWindow(settings.title().c_str(), rect.x1, rect.y1, size.x, size.y, flags);
-    if (!window)
-        throw WindowExc("Could not create the window", SDL_GetError());
+    SDL_Window* previous = mWindow;
+    SDL_Window* window = nullptr;
+    uint32_t flags = modeFlags | renderer.prepareWindow(mApp);
+    for (;;) {
+        // The renderer may need several tries (a search for a format the driver offers).
+        window = SDL_CreateWindow(settings.title().c_str(), rect.x1, rect.y1, size.x, size.y, flags);
+        if (window) {
+            mWindow = window;
+            if (renderer.attachToWindow(mApp, window))
+                break;
+            mWindow = previous;
+        }
+        const std::string detail = SDL_GetError();
+        if (window)
+            SDL_DestroyWindow(window);
+        window = nullptr;
+        if (!renderer.retryWindow())
+            throw WindowExc("Could not create the window with a rendering context", detail.c_str());
+    }
     platform::setWindowClass(window, mFullScreen ? kFullScreenClass : kWindowClass);
 
     if (mFullScreen) {
-        // A real display-mode change to the closest mode the display offers.
+        // A real display-mode change to the closest mode the display offers, made when the window is shown.
         SDL_DisplayMode want{};
         want.w = size.x;
         want.h = size.y;
@@ -160,14 +192,6 @@ void AppImplSdlBasic::createWindow(Vec2i& size)
         platform::adjustCursorCounter(1);
     }
 
-    SDL_Window* previous = mWindow;
-    mWindow = window;
-    if (!renderer.attachToWindow(mApp, window)) {
-        const std::string detail = SDL_GetError();
-        mWindow = previous;
-        SDL_DestroyWindow(window);
-        throw WindowExc("Could not create a rendering context for the window", detail.c_str());
-    }
     if (mFullScreen)
         SDL_GetWindowSize(window, &size.x, &size.y);
     int x = 0, y = 0;

@@ -50,6 +50,7 @@ private:
 
     EventTranslator mTranslator;
     std::vector<SDL_Event> mPendingTouches; // finger events of the current touch message
+    long mPreviousTimerSlack = 0;          // the thread's timer slack before the loop (restored after)
 };
 
 } // namespace qv::app

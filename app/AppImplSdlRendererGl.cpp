@@ -2,7 +2,6 @@
 #include "app/AppImplSdlRendererGl.h"
 
 #include "app/App.h"
-#include "app/AppImplSdl.h"
 #include "app/DefaultProjection.h"
 #include "app/GlContextState.h"
 #include "app/RendererGl.h"
@@ -48,60 +47,42 @@ void AppImplSdlRendererGl::setAttributes(int32_t samples)
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
 }
 
-bool AppImplSdlRendererGl::probeSamples(int32_t samples)
-{
-    // A throw-away hidden window: the format is fixed when a window is made, so each
-    // sample count is tried on a window of its own.
-    setAttributes(samples);
-    SDL_Window* probe = SDL_CreateWindow("zuzid", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!probe)
-        return false;
-    bool ok = false;
-    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
-        if (SDL_GL_MakeCurrent(probe, context) == 0) {
-            GLint got = 0;
-            glGetIntegerv(GL_SAMPLES, &got);
-            ok = got == samples;
-        }
-        SDL_GL_MakeCurrent(probe, nullptr);
-        SDL_GL_DeleteContext(context);
-    }
-    SDL_DestroyWindow(probe);
-    return ok;
-}
-
 uint32_t AppImplSdlRendererGl::prepareWindow(App& app)
 {
     mApp = &app;
-    // Keeps the GL library loaded across failed probe windows.
+    // Keeps the GL library loaded across windows that fail during the search.
     if (!mLibraryHeld && SDL_GL_LoadLibrary(nullptr) == 0)
         mLibraryHeld = true;
 
     int32_t& level = mRenderer.mAntiAliasLevel;
     if (level > 0 && !sMultisampleFound) {
-        if (app.fullScreenActive())
-            platform::adjustCursorCounter(1); // the probe of a full-screen run counts as a full-screen window
-        for (int32_t l = std::min(level, RendererGl::levelCount - 1); l >= 1; --l) {
-            if (probeSamples(RendererGl::samplesForLevel(l))) {
-                sMultisampleFound = true;
-                sMultisampleLevel = l;
-                break;
-            }
-        }
-        if (!sMultisampleFound)
-            level = 0;
-        // The probe left no context current; a context kept for a toggle becomes current again.
-        if (mPreviousContext)
-            SDL_GL_MakeCurrent(mPreviousWindow, mPreviousContext);
-    }
-    if (level > 0 && sMultisampleFound) {
-        level = sMultisampleLevel;
-        setAttributes(RendererGl::samplesForLevel(level));
+        // Search on the window itself: its format is fixed when it is made, so each level
+        // from the requested one down (at most the table's last) gets a window of its own.
+        mSearchLevel = std::min(level, RendererGl::levelCount - 1);
+        setAttributes(RendererGl::samplesForLevel(mSearchLevel));
     } else {
-        level = 0;
-        setAttributes(0);
+        mSearchLevel = -1;
+        level = level > 0 ? sMultisampleLevel : 0;
+        setAttributes(RendererGl::samplesForLevel(level));
     }
     return SDL_WINDOW_OPENGL;
+}
+
+bool AppImplSdlRendererGl::retryWindow()
+{
+    if (mSearchLevel > 1) {
+        --mSearchLevel;
+        setAttributes(RendererGl::samplesForLevel(mSearchLevel));
+        return true;
+    }
+    if (mSearchLevel == 1) {
+        // No multisample format: the plain one.
+        mSearchLevel = -1;
+        mRenderer.mAntiAliasLevel = 0;
+        setAttributes(0);
+        return true;
+    }
+    return false;
 }
 
 bool AppImplSdlRendererGl::initialize(App& app, SDL_Window* window)
@@ -117,6 +98,22 @@ bool AppImplSdlRendererGl::initialize(App& app, SDL_Window* window)
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     if (!context)
         return false;
+
+    if (mSearchLevel > 0) {
+        // A level of the search is found only when the context has its sample count.
+        GLint samples = -1;
+        if (SDL_GL_MakeCurrent(window, context) == 0)
+            glGetIntegerv(GL_SAMPLES, &samples);
+        if (samples != RendererGl::samplesForLevel(mSearchLevel)) {
+            SDL_GL_MakeCurrent(window, nullptr);
+            SDL_GL_DeleteContext(context);
+            return false;
+        }
+        sMultisampleFound = true;
+        sMultisampleLevel = mSearchLevel;
+        mRenderer.mAntiAliasLevel = mSearchLevel;
+        mSearchLevel = -1;
+    }
 
     GlContextState carried;
     if (sharing) {

@@ -22,8 +22,12 @@ public:
     AppImplSdlRendererGl(const AppImplSdlRendererGl&) = delete;
     AppImplSdlRendererGl& operator=(const AppImplSdlRendererGl&) = delete;
 
-    // Runs the multisample search when needed and sets the GL attributes of the next window.
+    // Sets the GL attributes of the next window: the found multisample level, the next level
+    // of the search, or none.
     uint32_t prepareWindow(App& app);
+    // After a window or its context failed: sets up the next level of the search; false when
+    // nothing is left to try.
+    bool retryWindow();
     // Creates the context on the window (sharing with the previous one across a toggle) and makes it current.
     bool initialize(App& app, SDL_Window* window);
     // Keeps the current context as the previous one.
@@ -46,7 +50,6 @@ public:
 
 private:
     static void setAttributes(int32_t samples);
-    static bool probeSamples(int32_t samples);
 
     RendererGl& mRenderer;
     App* mApp = nullptr;
@@ -55,6 +58,7 @@ private:
     void* mPreviousContext = nullptr;
     SDL_Window* mPreviousWindow = nullptr;
     bool mLibraryHeld = false;
+    int32_t mSearchLevel = -1; // level being tried by the multisample search; -1 when not searching
 };
 
 } // namespace qv::app

@@ -22,6 +22,9 @@ public:
     virtual uint32_t prepareWindow(App& app) = 0;
     // Gives the new window its context and leaves it current; false when that failed.
     virtual bool attachToWindow(App& app, SDL_Window* window) = 0;
+    // After the window or attachToWindow failed: prepares another attempt with other
+    // attributes (the next step of a format search); false when nothing is left to try.
+    virtual bool retryWindow() { return false; }
     // Called before the window is replaced for a full-screen toggle.
     virtual void beforeFullScreenToggle() {}
     // Called after the new window of a full-screen toggle has been attached.

@@ -32,6 +32,11 @@ bool RendererGl::attachToWindow(App& app, SDL_Window* window)
     return mGlSide->initialize(app, window);
 }
 
+bool RendererGl::retryWindow()
+{
+    return mGlSide && mGlSide->retryWindow();
+}
+
 void RendererGl::beforeFullScreenToggle()
 {
     if (mGlSide)

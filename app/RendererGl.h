@@ -22,6 +22,7 @@ public:
 
     uint32_t prepareWindow(App& app) override;
     bool attachToWindow(App& app, SDL_Window* window) override;
+    bool retryWindow() override;
     void beforeFullScreenToggle() override;
     void afterFullScreenToggle() override;
     void releaseContext() override;

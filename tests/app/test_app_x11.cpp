@@ -147,7 +147,7 @@ TEST(X11, EscapeFromXdotoolReachesOnKeyPress)
     app->keys = &keys;
     app->onUpdate = [&](X11App& a) {
         if (a.elapsedFrames() == 3) {
-            const std::string cmd = "xdotool search --sync --name '" + title + "' windowfocus --sync key Escape";
+            const std::string cmd = "timeout 10 xdotool search --name '" + title + "' windowfocus key Escape";
             EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         }
         if (a.elapsedSeconds() > 20.0) {

@@ -1,0 +1,84 @@
+// Frame pacing of the real main loop, headless: 600 frames at 60 fps with an empty draw.
+#include "app/AppBasic.h"
+#include "app/RendererGl.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+using namespace qv::app;
+
+namespace {
+
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double wallSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Records the start of every frame and quits after the last.
+class LoopApp : public AppBasic {
+public:
+    LoopApp(std::vector<double>& starts, int frames) : mStarts(starts), mFrames(frames) {}
+    void configureSettings(Settings* s) override
+    {
+        s->setWindowSize(640, 480);
+        s->setFrameRate(60.0f);
+    }
+    void update() override
+    {
+        mStarts.push_back(elapsedSeconds());
+        if (int(mStarts.size()) >= mFrames)
+            requestQuit();
+    }
+    void draw() override {}
+
+private:
+    std::vector<double>& mStarts;
+    int mFrames;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const int frames = argc > 1 ? std::max(2, std::atoi(argv[1])) : 600;
+    std::vector<double> starts;
+    starts.reserve(std::size_t(frames));
+
+    const double cpu0 = cpuSeconds(), wall0 = wallSeconds();
+    launchApp(std::make_unique<LoopApp>(starts, frames), std::make_shared<RendererGl>(0), "bench_loop");
+    const double cpu = cpuSeconds() - cpu0, wall = wallSeconds() - wall0;
+
+    // Pacing figures over the frames; CPU over the whole run (start-up and shutdown included).
+    double sum = 0.0, maxInterval = 0.0;
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        const double d = starts[i] - starts[i - 1];
+        sum += d;
+        maxInterval = std::max(maxInterval, d);
+    }
+    const double mean = sum / double(starts.size() - 1);
+    std::vector<double> sorted;
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        sorted.push_back(starts[i] - starts[i - 1]);
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("frames=%zu\n", starts.size());
+    std::printf("mean_interval_ms=%.4f\n", mean * 1000.0);
+    std::printf("max_interval_ms=%.4f\n", maxInterval * 1000.0);
+    std::printf("median_interval_ms=%.4f\n", sorted[sorted.size() / 2] * 1000.0);
+    std::printf("p95_interval_ms=%.4f\n", sorted[sorted.size() * 95 / 100] * 1000.0);
+    std::printf("mean_error_percent=%.3f\n", (mean * 60.0 - 1.0) * 100.0);
+    std::printf("cpu_per_wall=%.4f\n", cpu / wall);
+    return 0;
+}

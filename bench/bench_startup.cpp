@@ -1,0 +1,104 @@
+// Start-up time from launchApp to the first swapped frame, against a bare SDL2 + GL program; both headless, several runs.
+#include "app/AppBasic.h"
+#include "app/RendererGl.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace qv::app;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+Clock::time_point sStart;
+double sFirstFrameMs = -1.0;
+
+// Notes the moment the first frame has been swapped and ends the run.
+class TimingRenderer : public RendererGl {
+public:
+    using RendererGl::RendererGl;
+    void endFrame() override
+    {
+        RendererGl::endFrame();
+        if (sFirstFrameMs < 0.0) {
+            sFirstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - sStart).count();
+            if (App* app = runningApp())
+                app->requestQuit();
+        }
+    }
+};
+
+class EmptyApp : public AppBasic {
+public:
+    void configureSettings(Settings* s) override { s->setWindowSize(640, 480); }
+    void draw() override {}
+};
+
+// One run in this process: prints ms= for launchApp to the first swapped frame.
+int child(int antiAliasLevel)
+{
+    auto app = std::make_unique<EmptyApp>();
+    auto renderer = std::make_shared<TimingRenderer>(antiAliasLevel);
+    sStart = Clock::now();
+    launchApp(std::move(app), renderer, "bench_startup");
+    std::printf("ms=%.3f\n", sFirstFrameMs);
+    return sFirstFrameMs >= 0.0 ? 0 : 1;
+}
+
+// Runs a command and reads the ms= figure it prints; negative on failure.
+double timedRun(const std::string& command)
+{
+    double ms = -1.0;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, p))
+            std::sscanf(line, "ms=%lf", &ms);
+        if (pclose(p) != 0)
+            ms = -1.0;
+    }
+    return ms;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1.0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (argc > 2 && std::string(argv[1]) == "--child")
+        return child(std::atoi(argv[2]));
+
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const std::string self = argv[0];
+    std::vector<double> framework, frameworkAa, bare;
+    for (int i = 0; i < runs; ++i) {
+        // Interleaved so that a busy moment of the machine hits all three alike.
+        const double b = timedRun(QV_BARE_STARTUP);
+        const double f = timedRun(self + " --child 0");
+        const double a = timedRun(self + " --child 8");
+        if (b < 0.0 || f < 0.0 || a < 0.0) {
+            std::fprintf(stderr, "bench_startup: a run failed\n");
+            return 1;
+        }
+        bare.push_back(b);
+        framework.push_back(f);
+        frameworkAa.push_back(a);
+    }
+    const double f = median(framework), b = median(bare), a = median(frameworkAa);
+    std::printf("runs=%d\n", runs);
+    std::printf("framework_ms=%.3f\n", f);
+    std::printf("bare_ms=%.3f\n", b);
+    std::printf("ratio=%.3f\n", f / b);
+    std::printf("framework_aa8_ms=%.3f\n", a);
+    std::printf("ratio_aa8=%.3f\n", a / b);
+    return 0;
+}
