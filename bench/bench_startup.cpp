@@ -46,17 +46,21 @@ int child(int antiAliasLevel)
     sStart = Clock::now();
     launchApp(std::move(app), renderer, "bench_startup");
     std::printf("ms=%.3f\n", sFirstFrameMs);
+    std::printf("samples=%d\n", RendererGl::samplesForLevel(renderer->antiAliasLevel()));
     return sFirstFrameMs >= 0.0 ? 0 : 1;
 }
 
-// Runs a command and reads the ms= figure it prints; negative on failure.
-double timedRun(const std::string& command)
+// Runs a command and reads the ms= figure it prints (and samples= when given); negative on failure.
+double timedRun(const std::string& command, int* samples = nullptr)
 {
     double ms = -1.0;
     if (FILE* p = popen(command.c_str(), "r")) {
         char line[256];
-        while (std::fgets(line, sizeof line, p))
+        while (std::fgets(line, sizeof line, p)) {
             std::sscanf(line, "ms=%lf", &ms);
+            if (samples)
+                std::sscanf(line, "samples=%d", samples);
+        }
         if (pclose(p) != 0)
             ms = -1.0;
     }
@@ -79,26 +83,38 @@ int main(int argc, char** argv)
 
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     const std::string self = argv[0];
-    std::vector<double> framework, frameworkAa, bare;
+    // The anti-alias level 8 run (the show's) searches for a multisample format; its bare
+    // counterpart asks for the sample count that search ends at.
+    int samples = 0;
+    if (timedRun(self + " --child 8", &samples) < 0.0) {
+        std::fprintf(stderr, "bench_startup: the framework run failed\n");
+        return 1;
+    }
+    const std::string bareAaCommand = std::string(QV_BARE_STARTUP) + " " + std::to_string(samples);
+    std::vector<double> framework, frameworkAa, bare, bareAa;
     for (int i = 0; i < runs; ++i) {
-        // Interleaved so that a busy moment of the machine hits all three alike.
+        // Interleaved so that a busy moment of the machine hits all alike.
         const double b = timedRun(QV_BARE_STARTUP);
         const double f = timedRun(self + " --child 0");
+        const double ba = timedRun(bareAaCommand);
         const double a = timedRun(self + " --child 8");
-        if (b < 0.0 || f < 0.0 || a < 0.0) {
+        if (b < 0.0 || f < 0.0 || a < 0.0 || ba < 0.0) {
             std::fprintf(stderr, "bench_startup: a run failed\n");
             return 1;
         }
         bare.push_back(b);
         framework.push_back(f);
+        bareAa.push_back(ba);
         frameworkAa.push_back(a);
     }
-    const double f = median(framework), b = median(bare), a = median(frameworkAa);
+    const double f = median(framework), b = median(bare), a = median(frameworkAa), ba = median(bareAa);
     std::printf("runs=%d\n", runs);
     std::printf("framework_ms=%.3f\n", f);
     std::printf("bare_ms=%.3f\n", b);
     std::printf("ratio=%.3f\n", f / b);
+    std::printf("aa8_samples=%d\n", samples);
     std::printf("framework_aa8_ms=%.3f\n", a);
-    std::printf("ratio_aa8=%.3f\n", a / b);
+    std::printf("bare_aa8_ms=%.3f\n", ba);
+    std::printf("ratio_aa8=%.3f\n", a / ba);
     return 0;
 }

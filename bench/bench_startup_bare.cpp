@@ -1,4 +1,4 @@
-// The bare reference for bench_startup: SDL2 video, one GL window and context, one cleared frame swapped.
+// The bare reference for bench_startup: SDL2 video, one GL window and context (optionally multisampled), one cleared frame swapped.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-int main()
+int main(int argc, char** argv)
 {
+    const int samples = argc > 1 ? std::atoi(argv[1]) : 0;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const auto t0 = std::chrono::steady_clock::now();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -20,6 +21,11 @@ int main()
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (samples > 0) {
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    }
     SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                                           SDL_WINDOW_OPENGL);
     if (!window) {
