@@ -5,6 +5,10 @@
 
 namespace quelvane {
 
+const char CAPTION_GLYPHS[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890().?!,:;'\"&*=+-/\\@#_[]<>%^"
+    "llflfiphrids\xC3\xA9\xC3\xA1\xC3\xA8\xC3\xA0";
+
 namespace {
 
 // Room for a caption per slot; no caption text has been written yet, so all are empty.

@@ -16,15 +16,6 @@
 
 namespace quelvane {
 
-namespace {
-
-// Glyphs the caption font packs into its atlas (104 characters, 108 bytes of UTF-8).
-const char CAPTION_GLYPHS[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890().?!,:;'\"&*=+-/\\@#_[]<>%^"
-    "llflfiphrids\xC3\xA9\xC3\xA1\xC3\xA8\xC3\xA0";
-
-} // namespace
-
 // The off-screen picture that is fed back every frame, and the copy of the previous frame the
 // feedback pass draws from (drawing from the texture being rendered into is undefined in GL).
 struct FeedbackTarget {

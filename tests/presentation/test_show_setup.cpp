@@ -3,10 +3,13 @@
 
 #include "audio/Output.h"
 #include "params/TweakBar.h"
+#include "gl/TextureFont.h"
+#include "presentation/Captions.h"
 #include "presentation/Kiss.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using qv::app::DrivenClock;
@@ -26,6 +29,14 @@ TEST(ShowSetup, ConstructionValues)
     EXPECT_EQ(app.panel.bar(), nullptr);
     EXPECT_TRUE(app.peakGaps.empty());
     EXPECT_TRUE(app.levelHistory.empty());
+}
+
+TEST(ShowSetup, CaptionTableAndGlyphSet)
+{
+    EXPECT_EQ(std::strlen(quelvane::CAPTION_GLYPHS), 108u);
+    EXPECT_EQ(std::string(quelvane::CAPTION_GLYPHS), qv::gl::TextureFont::defaultChars());
+    for (int32_t slot = -1; slot <= quelvane::CAPTION_COUNT; ++slot)
+        EXPECT_EQ(quelvane::captionForSlot(slot), "") << slot;
 }
 
 TEST(ShowSetup, StateAfterSetupForSeveralModes)
@@ -52,7 +63,13 @@ TEST(ShowSetup, StateAfterSetupForSeveralModes)
             EXPECT_EQ(s.gapCounter, 0);
             EXPECT_EQ(s.tempoEstimate, 0.0f);
             EXPECT_EQ(s.peakThreshold, 0.1f);
-            EXPECT_TRUE(s.textFont);
+            ASSERT_TRUE(s.textFont);
+            EXPECT_EQ(s.textFont->font().size(), 146.0f);
+            EXPECT_EQ(s.textFont->format().textureWidth, 1024);
+            EXPECT_EQ(s.textFont->format().textureHeight, 1024);
+            EXPECT_FALSE(s.textFont->format().premultiplied);
+            EXPECT_FALSE(s.textFont->format().mipmapping);
+            EXPECT_EQ(s.textFont->glyphSlots().size(), s.textFont->font().glyphIndices(quelvane::CAPTION_GLYPHS).size());
             ASSERT_TRUE(s.soundtrack);
             EXPECT_TRUE(s.soundtrack->isRunning());
             EXPECT_TRUE(s.soundtrack->isCapturing());
