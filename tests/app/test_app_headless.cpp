@@ -375,3 +375,64 @@ TEST(Renderer, PixelAtWindowCoordinatesReadsBackThere)
     EXPECT_FALSE(red(area, 5, 11));
     EXPECT_TRUE(empty.empty());
 }
+
+TEST(WindowRules, ScreenSizePowerSavingCursorAndArguments)
+{
+    // A width below 1 opens a window the size of the screen; power saving stays allowed by default.
+    {
+        Record rec;
+        bool screenSaver = false;
+        SDL_DisplayMode desktop{};
+        auto app = std::make_unique<TestApp>(rec);
+        app->onSettings = [](AppBasic::Settings* s) { s->setWindowSize(0, 0); };
+        app->onSetup = [&](TestApp&) {
+            screenSaver = SDL_IsScreenSaverEnabled() == SDL_TRUE;
+            SDL_GetDesktopDisplayMode(0, &desktop);
+        };
+        app->onUpdate = [](TestApp& a) { a.requestQuit(); };
+        run(std::move(app));
+        EXPECT_EQ(rec.log[2], "resize " + std::to_string(desktop.w) + "x" + std::to_string(desktop.h));
+        EXPECT_GT(desktop.w, 0);
+        EXPECT_TRUE(screenSaver);
+    }
+    // blockPowerSaving keeps the screen saver off; hides outnumbering the full-screen window's
+    // show keep the cursor hidden; the command line reaches the app.
+    {
+        Record rec;
+        bool screenSaver = true;
+        int cursor = -1;
+        std::vector<std::string> args;
+        std::string folder;
+        const int32_t counterBefore = platform::cursorCounter();
+        auto app = std::make_unique<TestApp>(rec);
+        TestApp* raw = app.get();
+        app->onSettings = [raw](AppBasic::Settings* s) {
+            s->setBlockPowerSaving();
+            s->setFullScreen();
+            s->setFullScreenSize(640, 480);
+            raw->hideCursor();
+            raw->hideCursor();
+        };
+        app->onSetup = [&](TestApp& a) {
+            a.hideCursor();
+            screenSaver = SDL_IsScreenSaverEnabled() == SDL_TRUE;
+        };
+        app->onUpdate = [&](TestApp& a) {
+            cursor = SDL_ShowCursor(SDL_QUERY);
+            args = a.commandLineArgs();
+            folder = a.executableFolder();
+            a.requestQuit();
+        };
+        app->setClock(std::make_shared<DrivenClock>());
+        char arg0[] = "/opt/quelvane/show", arg1[] = "--fast", arg2[] = "\xc3\xa9t\xc3\xa9";
+        char* argv[] = {arg0, arg1, arg2, nullptr};
+        launchApp(std::move(app), std::make_shared<RendererGl>(0), "rules", 3, argv);
+        EXPECT_FALSE(screenSaver);
+        EXPECT_EQ(cursor, SDL_DISABLE);
+        EXPECT_EQ(platform::cursorCounter(), counterBefore - 2);
+        EXPECT_EQ(args, (std::vector<std::string>{"/opt/quelvane/show", "--fast", "\xc3\xa9t\xc3\xa9"}));
+        ASSERT_FALSE(folder.empty());
+        EXPECT_EQ(folder.back(), '/');
+        platform::adjustCursorCounter(2);
+    }
+}

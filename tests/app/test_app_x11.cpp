@@ -80,7 +80,9 @@ TEST(X11, TitleClassesAndFullScreenToggle)
 {
     const std::string title = uniqueTitle("class test");
     std::string windowed, fullScreen, afterToggleSize;
-    bool textureShared = false, stateCarried = false, sizeFollowed = false;
+    bool textureShared = false, stateCarried = false, sizeFollowed = false, resized = false;
+    int x = -1, y = -1;
+    std::vector<std::string> resizes;
     GLuint texture = 0;
 
     auto app = std::make_unique<X11App>();
@@ -92,8 +94,14 @@ TEST(X11, TitleClassesAndFullScreenToggle)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, red);
         glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
     };
+    app->registerResize([&](ResizeEvent e) {
+        resizes.push_back(std::to_string(e.width()) + "x" + std::to_string(e.height()));
+        return false;
+    });
     app->onUpdate = [&](X11App& a) {
-        if (a.elapsedFrames() == 2) {
+        if (a.elapsedFrames() == 1) {
+            SDL_GetWindowPosition(a.renderer()->nativeWindow(), &x, &y);
+        } else if (a.elapsedFrames() == 2) {
             windowed = windowClass(title);
             a.changeFullScreen(true);
             EXPECT_TRUE(a.fullScreenActive());
@@ -107,7 +115,12 @@ TEST(X11, TitleClassesAndFullScreenToggle)
             a.changeFullScreen(false);
         } else if (a.elapsedFrames() == 6) {
             sizeFollowed = sizeFollowed && a.windowWidth() == 400 && a.windowHeight() == 300;
-            a.requestQuit();
+            a.changeWindowSize(500, 420);
+        } else if (a.elapsedFrames() > 6) {
+            // The size changes when the window system reports it.
+            resized = a.windowWidth() == 500 && a.windowHeight() == 420;
+            if (resized || a.elapsedFrames() > 300)
+                a.requestQuit();
         }
     };
     launchApp(std::move(app), std::make_shared<RendererGl>(0), title);
@@ -117,6 +130,12 @@ TEST(X11, TitleClassesAndFullScreenToggle)
     EXPECT_TRUE(textureShared) << "objects of the old context live on in the new one";
     EXPECT_TRUE(stateCarried) << "the new context takes over the old one's state";
     EXPECT_TRUE(sizeFollowed);
+    EXPECT_TRUE(resized);
+    EXPECT_EQ(x, (1920 - 400) / 2) << "centred on the 1920 x 1080 screen";
+    EXPECT_EQ(y, (1080 - 300) / 2);
+    ASSERT_FALSE(resizes.empty());
+    EXPECT_EQ(resizes.front(), "400x300");
+    EXPECT_EQ(resizes.back(), "500x420");
 }
 
 TEST(X11, FullScreenFromTheStartHasTheFullScreenClass)
