@@ -1,6 +1,6 @@
 // Frame time of the real show: RaveRivadApp with its real renderer, set up, then update and draw
-// per frame on a driven clock, vsync off, headless. Afterwards runs bench_show_bare (next to this
-// program) with the same size, frame count and sample count, so both figures come from one run.
+// per frame on a driven clock, vsync off, headless. In turn with it runs bench_show_bare (next to
+// this program) with the same size, frame count and sample count, so both figures come from one run.
 //
 // Usage: bench_show WIDTH HEIGHT FRAMES
 // Prints window=, samples=, bare_per_frame_ms=, ratio= and, last, per_frame_ms=<median>.
@@ -120,27 +120,38 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    std::vector<double> frameMs;
+    // The machine is shared, so the show and the bare program take turns: three rounds each,
+    // and each figure is the median of its rounds' medians.
+    const int rounds = 3;
+    std::vector<double> showRounds, bareRounds;
     int samples = 0;
-    auto clock = std::make_shared<qv::app::DrivenClock>();
-    auto show = std::make_unique<TimedShow>(width, height, frames, clock);
-    show->frameMs = &frameMs;
-    show->samplesOut = &samples;
     std::string window;
-    show->windowOut = &window;
-    show->setClock(clock);
-    qv::app::launchApp(std::move(show), std::make_shared<qv::app::RendererGl>(8), "Quelvane");
-
-    const double showMs = median(frameMs);
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<double> frameMs;
+        auto clock = std::make_shared<qv::app::DrivenClock>();
+        auto show = std::make_unique<TimedShow>(width, height, frames, clock);
+        show->frameMs = &frameMs;
+        show->samplesOut = &samples;
+        show->windowOut = &window;
+        show->setClock(clock);
+        qv::app::launchApp(std::move(show), std::make_shared<qv::app::RendererGl>(8), "Quelvane");
+        showRounds.push_back(median(frameMs));
+        const double bareMs = runBare(argv[0], width, height, frames, samples);
+        if (bareMs <= 0.0) {
+            std::fprintf(stderr, "bench_show: bench_show_bare did not run\n");
+            return 1;
+        }
+        bareRounds.push_back(bareMs);
+    }
+    const double showMs = median(showRounds);
+    const double bareMs = median(bareRounds);
     std::printf("window=%s\n", window.c_str());
     std::printf("samples=%d\n", samples);
-    const double bareMs = runBare(argv[0], width, height, frames, samples);
-    if (bareMs > 0.0) {
-        std::printf("bare_per_frame_ms=%.3f\n", bareMs);
-        std::printf("ratio=%.3f\n", showMs / bareMs);
-    } else {
-        std::fprintf(stderr, "bench_show: bench_show_bare did not run\n");
-    }
+    for (int round = 0; round < rounds; ++round)
+        std::printf("round%d_show_ms=%.3f round%d_bare_ms=%.3f\n", round, showRounds[size_t(round)], round,
+                    bareRounds[size_t(round)]);
+    std::printf("bare_per_frame_ms=%.3f\n", bareMs);
+    std::printf("ratio=%.3f\n", showMs / bareMs);
     std::printf("per_frame_ms=%.3f\n", showMs);
     return 0;
 }
