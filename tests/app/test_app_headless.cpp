@@ -99,6 +99,14 @@ public:
         mRec.log.push_back(buf);
     }
 
+    void onFilesDropped(FileDropEvent e) override
+    {
+        std::string line = "drop";
+        for (const auto& f : e.files())
+            line += " " + f;
+        mRec.log.push_back(line);
+    }
+
     Record& rec() { return mRec; }
 
 private:
@@ -266,6 +274,14 @@ SDL_Event wheel(int y)
     return e;
 }
 
+SDL_Event drop(uint32_t type, const char* file)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.drop.file = file ? SDL_strdup(file) : nullptr; // the back end frees it, as SDL's own events
+    return e;
+}
+
 } // namespace
 
 TEST(Input, SyntheticSdlEventsThroughTheBackEnd)
@@ -291,6 +307,10 @@ TEST(Input, SyntheticSdlEventsThroughTheBackEnd)
           motion(9, 9, 0)},
          {"press i=2 5,6", "drag i=0 7,8", "release i=0 7,8", "move i=0 9,9"}},
         {"wheel away and towards", {wheel(1), wheel(-1)}, {"wheel 1.00", "wheel -1.00"}},
+        {"files dropped together",
+         {drop(SDL_DROPBEGIN, nullptr), drop(SDL_DROPFILE, "/tmp/one"), drop(SDL_DROPFILE, "/tmp/two"),
+          drop(SDL_DROPCOMPLETE, nullptr)},
+         {"drop /tmp/one /tmp/two"}},
         {"handled by a callback", {keyDown(SDLK_x, 0), keyDown(SDLK_y, 0)}, {"callback 120", "callback 121",
                                                                                "keydown code=121 char=121 mods=0"}},
     };
@@ -309,7 +329,10 @@ TEST(Input, SyntheticSdlEventsThroughTheBackEnd)
             if (a.elapsedFrames() == 0) {
                 const uint32_t id = SDL_GetWindowID(a.renderer()->nativeWindow());
                 for (SDL_Event& e : events) {
-                    e.key.windowID = id; // the window id sits at the same place in every event kind
+                    if (e.type < SDL_DROPFILE || e.type > SDL_DROPCOMPLETE)
+                        e.key.windowID = id; // the window id sits at the same place in these event kinds
+                    else
+                        e.drop.windowID = id;
                     SDL_PushEvent(&e);
                 }
             }
@@ -321,7 +344,7 @@ TEST(Input, SyntheticSdlEventsThroughTheBackEnd)
         for (const auto& s : rec.log) {
             if (s.rfind("key", 0) == 0 || s.rfind("callback", 0) == 0 || s.rfind("press", 0) == 0 ||
                 s.rfind("release", 0) == 0 || s.rfind("drag", 0) == 0 || s.rfind("move", 0) == 0 ||
-                s.rfind("wheel", 0) == 0)
+                s.rfind("wheel", 0) == 0 || s.rfind("drop", 0) == 0)
                 seen.push_back(s);
         }
         std::vector<std::string> expected = c.expected;
