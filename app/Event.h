@@ -164,7 +164,7 @@ public:
     {}
     Vec2f position() const { return mPosition; }
     Vec2f previousPosition() const { return mPreviousPosition; }
-    // Platform touch identifier, stable while the finger stays down.
+    // Touch identifier, stable while the finger stays down (the window system's finger id plus one; never 0).
     uint32_t id() const { return mId; }
     // elapsedSeconds() when the touch was handled.
     double time() const { return mTime; }
