@@ -1,6 +1,7 @@
 // RaveRivadApp: the show's application object (setup, per-frame sound analysis, drawing, timeline).
 #include "presentation/RaveRivadApp.h"
 
+#include "app/DefaultProjection.h"
 #include "app/Resources.h"
 #include "audio/IoRegistrar.h"
 #include "audio/Output.h"
@@ -15,6 +16,22 @@
 #include <algorithm>
 
 namespace quelvane {
+
+namespace {
+
+// Loads the window-pixel camera (origin upper left, y down) for a width x height target.
+void loadPixelSpace(int32_t width, int32_t height)
+{
+    const qv::app::DefaultProjection p = qv::app::defaultProjection(width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(p.projection.data());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(p.view.data());
+    glScalef(1.0f, -1.0f, 1.0f);
+    glTranslatef(0.0f, -static_cast<float>(height), 0.0f);
+}
+
+} // namespace
 
 // The off-screen picture that is fed back every frame, and the copy of the previous frame the
 // feedback pass draws from (drawing from the texture being rendered into is undefined in GL).
@@ -238,10 +255,18 @@ void RaveRivadApp::draw()
     const float cx = static_cast<float>(mChosenWidth / 2);
     const float cy = static_cast<float>(mChosenHeight / 2);
     const qv::Rectf windowRect(0.0f, 0.0f, static_cast<float>(windowWidth()), static_cast<float>(windowHeight()));
+    const qv::Rectf pictureRect(0.0f, 0.0f, static_cast<float>(mChosenWidth), static_cast<float>(mChosenHeight));
 
-    // Feedback pass: last frame's picture, turned and zoomed about the centre, drawn over itself.
+    // The picture is drawn in the framebuffer's own pixels (the chosen size). The window has that
+    // size too, unless the display mode could not be changed; then the picture is still whole and
+    // the show pass stretches it over the window.
     FeedbackTarget& feedback = *mFeedback;
     feedback.fbo.bind();
+    glViewport(0, 0, mChosenWidth, mChosenHeight);
+    gl::saveMatrices();
+    loadPixelSpace(mChosenWidth, mChosenHeight);
+
+    // Feedback pass: last frame's picture, turned and zoomed about the centre, drawn over itself.
     {
         gl::TextureBindingGuard keepTexture(GL_TEXTURE_2D);
         feedback.previous.bind();
@@ -255,7 +280,7 @@ void RaveRivadApp::draw()
     gl::scaleBy(qv::Vec3f(sceneFeedback.z, sceneFeedback.z, 0.0f));
     gl::translateBy(qv::Vec2f(static_cast<float>(-(mChosenWidth / 2)) - sceneFeedback.x,
                               static_cast<float>(-(mChosenHeight / 2)) - sceneFeedback.y));
-    gl::drawTexture(feedback.previous, windowRect);
+    gl::drawTexture(feedback.previous, pictureRect);
     gl::restoreMatrices();
     gl::disableBlending();
 
@@ -264,7 +289,9 @@ void RaveRivadApp::draw()
     drawBallRing();
     gl::restoreMatrices();
 
+    gl::restoreMatrices();
     gl::Fbo::unbindScreen();
+    glViewport(0, 0, windowWidth(), windowHeight());
 
     // Show pass.
     gl::saveMatrices();

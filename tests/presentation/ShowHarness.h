@@ -20,6 +20,8 @@ public:
 
     // Windowed at the chosen size (the offscreen driver has no display modes to switch to).
     bool windowed = true;
+    // When set, the window is made this size instead (as when a display mode cannot be had).
+    int32_t windowWidthOverride = 0, windowHeightOverride = 0;
     std::function<void(HookedShow&)> afterSetup;
     // Called before each frame's update with the frame's index (0 for the first frame).
     std::function<void(HookedShow&, int)> beforeFrame;
@@ -31,7 +33,10 @@ public:
         RaveRivadApp::configureSettings(settings);
         if (windowed) {
             settings->setFullScreen(false);
-            settings->setWindowSize(chosenWidth(), chosenHeight());
+            if (windowWidthOverride > 0)
+                settings->setWindowSize(windowWidthOverride, windowHeightOverride);
+            else
+                settings->setWindowSize(chosenWidth(), chosenHeight());
         }
     }
     void setup() override

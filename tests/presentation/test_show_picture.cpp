@@ -157,3 +157,34 @@ TEST(ShowPicture, FeedbackOffsetMovesTheCentreOfTheTurn)
     EXPECT_NEAR(moved.x - still.x, 40.0, 5.0);
     EXPECT_NEAR(moved.y - still.y, -30.0, 5.0);
 }
+
+TEST(ShowPicture, AWindowOfAnotherSizeShowsTheWholePictureStretched)
+{
+    // The mode is 640 x 480 but the window came out 960 x 600: the picture is made at 640 x 480
+    // and stretched over the window, so ball 0 still sits at the middle of the right edge.
+    qv::Surface8u pic;
+    auto show = std::make_unique<HookedShow>(W, H);
+    show->windowWidthOverride = 960;
+    show->windowHeightOverride = 600;
+    show->afterFrame = [&](HookedShow& s, int) {
+        pic = s.readWindow();
+        s.requestQuit();
+    };
+    showtest::runShow(std::move(show), std::make_shared<DrivenClock>());
+    ASSERT_EQ(pic.width(), 960);
+    ASSERT_EQ(pic.height(), 600);
+    EXPECT_GE(brightness(pic, 957, 300), 240);
+    EXPECT_GE(brightness(pic, 945, 300), 240);
+    int lit = 0;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 960; ++x) {
+            if (brightness(pic, x, y) == 0)
+                continue;
+            ++lit;
+            // A disc of radius 15 stretched by 1.5 across and 1.25 down.
+            const float dx = (x + 0.5f - 960.0f) / 1.5f, dy = (y + 0.5f - 300.0f) / 1.25f;
+            ASSERT_LE(std::hypot(dx, dy), 16.5f) << x << "," << y;
+        }
+    }
+    EXPECT_GT(lit, 500);
+}
