@@ -26,6 +26,21 @@ double wallSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+// Times every buffer swap, to tell slow swaps from late wake-ups.
+class SwapTimingRenderer : public RendererGl {
+public:
+    explicit SwapTimingRenderer(std::vector<double>& swaps) : RendererGl(0), mSwaps(swaps) {}
+    void endFrame() override
+    {
+        const double t0 = wallSeconds();
+        RendererGl::endFrame();
+        mSwaps.push_back(wallSeconds() - t0);
+    }
+
+private:
+    std::vector<double>& mSwaps;
+};
+
 // Records the start of every frame and quits after the last.
 class LoopApp : public AppBasic {
 public:
@@ -48,6 +63,19 @@ private:
     int mFrames;
 };
 
+// Mean time a plain 2 ms sleep overshoots on this machine: the floor under the loop's lateness.
+double sleepOvershoot(int count)
+{
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double t0 = wallSeconds();
+        timespec ts{0, 2000000};
+        nanosleep(&ts, nullptr);
+        sum += wallSeconds() - t0 - 0.002;
+    }
+    return sum / double(count);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,7 +86,9 @@ int main(int argc, char** argv)
     starts.reserve(std::size_t(frames));
 
     const double cpu0 = cpuSeconds(), wall0 = wallSeconds();
-    launchApp(std::make_unique<LoopApp>(starts, frames), std::make_shared<RendererGl>(0), "bench_loop");
+    std::vector<double> swaps;
+    swaps.reserve(std::size_t(frames));
+    launchApp(std::make_unique<LoopApp>(starts, frames), std::make_shared<SwapTimingRenderer>(swaps), "bench_loop");
     const double cpu = cpuSeconds() - cpu0, wall = wallSeconds() - wall0;
 
     // Pacing figures over the frames; CPU over the whole run (start-up and shutdown included).
@@ -80,5 +110,19 @@ int main(int argc, char** argv)
     std::printf("p95_interval_ms=%.4f\n", sorted[sorted.size() * 95 / 100] * 1000.0);
     std::printf("mean_error_percent=%.3f\n", (mean * 60.0 - 1.0) * 100.0);
     std::printf("cpu_per_wall=%.4f\n", cpu / wall);
+    // Where lateness came from: the swaps, or the wake-ups (everything else past the due time).
+    double swapSum = 0.0, swapMax = 0.0;
+    for (double d : swaps) {
+        swapSum += d;
+        swapMax = std::max(swapMax, d);
+    }
+    const double period = double(1.0f / 60.0f);
+    double lateSum = 0.0;
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        lateSum += std::max(0.0, starts[i] - starts[i - 1] - period);
+    std::printf("mean_swap_ms=%.4f\n", swaps.empty() ? 0.0 : swapSum / double(swaps.size()) * 1000.0);
+    std::printf("max_swap_ms=%.4f\n", swapMax * 1000.0);
+    std::printf("mean_lateness_ms=%.4f\n", lateSum / double(starts.size() - 1) * 1000.0);
+    std::printf("machine_sleep_overshoot_ms=%.4f\n", sleepOvershoot(200) * 1000.0);
     return 0;
 }
