@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -458,4 +459,26 @@ TEST(WindowRules, ScreenSizePowerSavingCursorAndArguments)
         EXPECT_EQ(folder.back(), '/');
         platform::adjustCursorCounter(2);
     }
+}
+
+TEST(Lifecycle, WindowWithoutGlFailsWithAClearError)
+{
+    // SDL's dummy driver offers no GL: the launch stops with the window error instead of running blind.
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Record rec;
+    std::string message;
+    try {
+        run(std::make_unique<TestApp>(rec));
+    } catch (const WindowExc& e) {
+        message = e.what();
+    }
+    if (before)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    EXPECT_NE(message.find("Could not create the window"), std::string::npos) << message;
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"configure", "destroyed"})) << "no setup without a window";
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
