@@ -16,6 +16,9 @@
 using namespace qv;
 using namespace qv::app;
 
+// X11 id of an SDL window; 0 when it is not an X11 window (x11_window_id.cpp, kept apart from the X11 headers' macros).
+unsigned long x11WindowId(SDL_Window* window);
+
 namespace {
 
 // Output of a shell command.
@@ -36,10 +39,25 @@ std::string uniqueTitle(const char* what)
     return std::string("Quelvane ") + what + " " + std::to_string(getpid());
 }
 
-// WM_CLASS of the window whose name is the title.
-std::string windowClass(const std::string& title)
+// The X11 id of an SDL window, as a decimal string.
+std::string x11Id(SDL_Window* window)
 {
-    return capture("xprop -name '" + title + "' WM_CLASS 2>&1");
+    return std::to_string(x11WindowId(window));
+}
+
+// WM_CLASS and WM_NAME of the app's window as xprop reports them (asked again for up to two
+// seconds while the server does not report the class yet).
+std::string windowProperties(App& app)
+{
+    const std::string command = "xprop -id " + x11Id(app.renderer()->nativeWindow()) + " WM_CLASS WM_NAME 2>&1";
+    std::string out;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        out = capture(command);
+        if (out.find("WM_CLASS(STRING)") != std::string::npos)
+            break;
+        SDL_Delay(100);
+    }
+    return out;
 }
 
 class X11App : public AppBasic {
@@ -102,11 +120,11 @@ TEST(X11, TitleClassesAndFullScreenToggle)
         if (a.elapsedFrames() == 1) {
             SDL_GetWindowPosition(a.renderer()->nativeWindow(), &x, &y);
         } else if (a.elapsedFrames() == 2) {
-            windowed = windowClass(title);
+            windowed = windowProperties(a);
             a.changeFullScreen(true);
             EXPECT_TRUE(a.fullScreenActive());
         } else if (a.elapsedFrames() == 4) {
-            fullScreen = windowClass(title);
+            fullScreen = windowProperties(a);
             textureShared = glIsTexture(texture) == GL_TRUE;
             GLfloat clear[4] = {};
             glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
@@ -125,8 +143,10 @@ TEST(X11, TitleClassesAndFullScreenToggle)
     };
     launchApp(std::move(app), std::make_shared<RendererGl>(0), title);
 
-    EXPECT_NE(windowed.find("\"QuelvaneWinClass\""), std::string::npos) << windowed;
-    EXPECT_NE(fullScreen.find("\"QuelvaneWinFSClass\""), std::string::npos) << fullScreen;
+    EXPECT_NE(windowed.find("WM_CLASS(STRING) = \"QuelvaneWinClass\""), std::string::npos) << windowed;
+    EXPECT_NE(windowed.find("WM_NAME(STRING) = \"" + title + "\""), std::string::npos) << windowed;
+    EXPECT_NE(fullScreen.find("WM_CLASS(STRING) = \"QuelvaneWinFSClass\""), std::string::npos) << fullScreen;
+    EXPECT_NE(fullScreen.find("WM_NAME(STRING) = \"" + title + "\""), std::string::npos) << fullScreen;
     EXPECT_TRUE(textureShared) << "objects of the old context live on in the new one";
     EXPECT_TRUE(stateCarried) << "the new context takes over the old one's state";
     EXPECT_TRUE(sizeFollowed);
@@ -149,12 +169,12 @@ TEST(X11, FullScreenFromTheStartHasTheFullScreenClass)
     };
     app->onUpdate = [&](X11App& a) {
         if (a.elapsedFrames() == 1) {
-            cls = windowClass(title);
+            cls = windowProperties(a);
             a.requestQuit();
         }
     };
     launchApp(std::move(app), std::make_shared<RendererGl>(0), title);
-    EXPECT_NE(cls.find("\"QuelvaneWinFSClass\""), std::string::npos) << cls;
+    EXPECT_NE(cls.find("WM_CLASS(STRING) = \"QuelvaneWinFSClass\""), std::string::npos) << cls;
 }
 
 TEST(X11, EscapeFromXdotoolReachesOnKeyPress)
@@ -166,7 +186,8 @@ TEST(X11, EscapeFromXdotoolReachesOnKeyPress)
     app->keys = &keys;
     app->onUpdate = [&](X11App& a) {
         if (a.elapsedFrames() == 3) {
-            const std::string cmd = "timeout 10 xdotool search --name '" + title + "' windowfocus key Escape";
+            const std::string cmd =
+                "timeout 10 xdotool windowfocus " + x11Id(a.renderer()->nativeWindow()) + " key Escape";
             EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         }
         if (a.elapsedSeconds() > 20.0) {
