@@ -63,17 +63,24 @@ private:
     int mFrames;
 };
 
-// Mean time a plain 2 ms sleep overshoots on this machine: the floor under the loop's lateness.
-double sleepOvershoot(int count)
+// The same schedule without the framework: a bare sleep until each due time, the next due
+// one period after the wake-up. Its mean interval is the floor this machine allows.
+double referenceMeanInterval(int frames)
 {
-    double sum = 0.0;
-    for (int i = 0; i < count; ++i) {
-        const double t0 = wallSeconds();
-        timespec ts{0, 2000000};
-        nanosleep(&ts, nullptr);
-        sum += wallSeconds() - t0 - 0.002;
+    const double period = double(1.0f / 60.0f);
+    double previous = wallSeconds(), sum = 0.0;
+    for (int i = 0; i < frames; ++i) {
+        const double due = previous + period;
+        for (double now = wallSeconds(); now < due; now = wallSeconds()) {
+            const double rest = due - now;
+            timespec ts{time_t(rest), long((rest - double(time_t(rest))) * 1e9)};
+            nanosleep(&ts, nullptr);
+        }
+        const double now = wallSeconds();
+        sum += now - previous;
+        previous = now;
     }
-    return sum / double(count);
+    return sum / double(frames);
 }
 
 } // namespace
@@ -123,6 +130,6 @@ int main(int argc, char** argv)
     std::printf("mean_swap_ms=%.4f\n", swaps.empty() ? 0.0 : swapSum / double(swaps.size()) * 1000.0);
     std::printf("max_swap_ms=%.4f\n", swapMax * 1000.0);
     std::printf("mean_lateness_ms=%.4f\n", lateSum / double(starts.size() - 1) * 1000.0);
-    std::printf("machine_sleep_overshoot_ms=%.4f\n", sleepOvershoot(200) * 1000.0);
+    std::printf("reference_mean_interval_ms=%.4f\n", referenceMeanInterval(300) * 1000.0);
     return 0;
 }
