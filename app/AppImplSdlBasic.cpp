@@ -8,8 +8,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 #include <thread>
 
 #if defined(__linux__)
@@ -112,6 +114,8 @@ void AppImplSdlBasic::runLoop()
         size = {settings.windowWidth(), settings.windowHeight()};
     }
     mFrameRate = settings.frameRate();
+    if (!(mFrameRate > 0.0f) || !std::isfinite(mFrameRate))
+        throw std::invalid_argument("The frame rate in the settings must be a positive number of frames per second");
     if (settings.isBlockPowerSaving())
         SDL_DisableScreenSaver();
     else
@@ -288,14 +292,13 @@ void AppImplSdlBasic::paint()
 
 void AppImplSdlBasic::waitForEvents(double dueSeconds)
 {
-    // Sleep in the event wait while the due time is more than a couple of milliseconds away
-    // (any event ends it early), then sleep the rest precisely.
-    double remaining = dueSeconds - mApp.elapsedSeconds();
+    // Sleep in the event wait (any event ends it early) while the due time is more than a
+    // couple of milliseconds away, at most a second at a time; sleep the rest precisely.
+    const double remaining = dueSeconds - mApp.elapsedSeconds();
     if (remaining > 0.003) {
-        const int ms = int(std::floor((remaining - 0.002) * 1000.0));
-        if (SDL_WaitEventTimeout(nullptr, ms))
-            return; // an event is pending: the next pass handles it
-        remaining = dueSeconds - mApp.elapsedSeconds();
+        const int ms = int(std::floor(std::min(remaining - 0.002, 1.0) * 1000.0));
+        SDL_WaitEventTimeout(nullptr, ms);
+        return; // the next pass handles what arrived, or waits again
     }
     if (remaining > 0.0 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
         std::this_thread::sleep_for(std::chrono::duration<double>(remaining));

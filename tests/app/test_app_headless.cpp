@@ -482,3 +482,12 @@ TEST(Lifecycle, WindowWithoutGlFailsWithAClearError)
     EXPECT_EQ(rec.log, (std::vector<std::string>{"configure", "destroyed"})) << "no setup without a window";
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
+
+TEST(Lifecycle, FrameRateMustBePositive)
+{
+    Record rec;
+    auto app = std::make_unique<TestApp>(rec);
+    app->onSettings = [](AppBasic::Settings* s) { s->setFrameRate(0.0f); };
+    EXPECT_THROW(run(std::move(app)), std::invalid_argument);
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"configure", "destroyed"}));
+}
