@@ -79,6 +79,10 @@ void applyCursorCounter();
 std::string executableFolder();
 // Sets the window's class (X11 WM_CLASS) before it is shown; other window systems ignore it.
 void setWindowClass(SDL_Window* window, const char* className);
+// Makes a shown full-screen window really cover the area SDL gave it. Without a window manager
+// (a kiosk X server, Xvfb) nobody enlarges the X window, which would otherwise keep the size it
+// was created with while SDL reports the display mode's size.
+void fitFullScreenWindow(SDL_Window* window);
 
 } // namespace platform
 

@@ -220,6 +220,8 @@ void AppImplSdlBasic::showAndFocus()
     SDL_ShowWindow(mWindow);
     SDL_RaiseWindow(mWindow);
     SDL_SetWindowInputFocus(mWindow);
+    if (mFullScreen)
+        platform::fitFullScreenWindow(mWindow);
 }
 
 void AppImplSdlBasic::toggleFullScreen()

@@ -177,6 +177,36 @@ TEST(X11, FullScreenFromTheStartHasTheFullScreenClass)
     EXPECT_NE(cls.find("WM_CLASS(STRING) = \"QuelvaneWinFSClass\""), std::string::npos) << cls;
 }
 
+// Xvfb offers only its screen's mode and runs no window manager: a full-screen window asked
+// for at another mode must still cover the screen, at the size the app reports.
+TEST(X11, FullScreenAtAModeTheServerLacksCoversTheScreen)
+{
+    const std::string title = uniqueTitle("mode");
+    std::string geometry;
+    int32_t width = 0, height = 0;
+    auto app = std::make_unique<X11App>();
+    app->onSettings = [](AppBasic::Settings* s) {
+        s->setFullScreenSize(640, 480);
+        s->setFullScreen();
+    };
+    app->onUpdate = [&](X11App& a) {
+        if (a.elapsedFrames() == 1) {
+            geometry = capture("xwininfo -id " + x11Id(a.renderer()->nativeWindow()) + " 2>&1");
+            width = a.windowWidth();
+            height = a.windowHeight();
+            a.requestQuit();
+        }
+    };
+    launchApp(std::move(app), std::make_shared<RendererGl>(0), title);
+    const std::string screen = capture("xdpyinfo | sed -n 's/.*dimensions: *\\([0-9]*\\)x\\([0-9]*\\).*/\\1 \\2/p'");
+    int sw = 0, sh = 0;
+    ASSERT_EQ(std::sscanf(screen.c_str(), "%d %d", &sw, &sh), 2) << screen;
+    EXPECT_EQ(width, sw);
+    EXPECT_EQ(height, sh);
+    EXPECT_NE(geometry.find("Width: " + std::to_string(sw) + "\n"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Height: " + std::to_string(sh) + "\n"), std::string::npos) << geometry;
+}
+
 TEST(X11, EscapeFromXdotoolReachesOnKeyPress)
 {
     const std::string title = uniqueTitle("escape");
