@@ -6,6 +6,8 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/XSession.h"
+
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -22,17 +24,7 @@ unsigned long x11WindowId(SDL_Window* window);
 namespace {
 
 // Output of a shell command.
-std::string capture(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        std::array<char, 512> buf;
-        while (fgets(buf.data(), int(buf.size()), p))
-            out += buf.data();
-        pclose(p);
-    }
-    return out;
-}
+std::string capture(const std::string& command) { return qv::test::shell(command).output; }
 
 std::string uniqueTitle(const char* what)
 {

@@ -2,6 +2,8 @@
 #include "presentation/DisplayModes.h"
 #include "presentation/LaunchDialogSdl.h"
 
+#include "tests/support/XSession.h"
+
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -17,38 +19,11 @@
 #include <vector>
 
 using namespace quelvane;
+using namespace qv::test;
 
 namespace {
 
 const char* kTitle = "Quelvane - burning flames / smoky embers";
-
-// Output and exit status of a shell command.
-struct CommandResult {
-    int status;
-    std::string output;
-};
-
-CommandResult shell(const std::string& command)
-{
-    CommandResult result{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string trimmed(std::string s)
-{
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
-        s.pop_back();
-    return s;
-}
 
 // The dialog running in a child process; its result comes back through a pipe.
 class DialogProcess {
@@ -106,30 +81,6 @@ private:
     int mFd = -1;
 };
 
-// An RGB picture read from a PPM file.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* at(int x, int y) const { return &rgb[(std::size_t(y) * width + x) * 3]; }
-};
-
-bool readPpm(const std::string& path, Picture& picture)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    int maxValue = 0;
-    const bool header = std::fscanf(f, "P6 %d %d %d", &picture.width, &picture.height, &maxValue) == 3 &&
-                        maxValue == 255 && std::fgetc(f) != EOF;
-    bool ok = false;
-    if (header && picture.width > 0 && picture.height > 0) {
-        picture.rgb.resize(std::size_t(picture.width) * picture.height * 3);
-        ok = std::fread(picture.rgb.data(), 1, picture.rgb.size(), f) == picture.rgb.size();
-    }
-    std::fclose(f);
-    return ok;
-}
-
 // Pixels of a rectangle dark enough to be text, borders or marks.
 int darkPixels(const Picture& picture, const qv::Recti& r)
 {
@@ -145,29 +96,7 @@ int darkPixels(const Picture& picture, const qv::Recti& r)
 
 qv::Recti controlPixels(int32_t id) { return dialogUnitsToPixels(findControl(launchDialogTemplate(), id)->rect); }
 
-std::string findDialogWindow()
-{
-    return trimmed(shell(std::string("timeout 20 xdotool search --sync --onlyvisible --name '^") + kTitle + "$'").output);
-}
-
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/qv-launch-XXXXXX";
-        if (mkdtemp(pattern))
-            mPath = pattern;
-    }
-    ~TempDir()
-    {
-        if (!mPath.empty())
-            shell("rm -rf '" + mPath + "'");
-    }
-    const std::string& path() const { return mPath; }
-
-private:
-    std::string mPath;
-};
+std::string findDialogWindow() { return waitForWindow(kTitle, 20); }
 
 } // namespace
 
@@ -183,14 +112,11 @@ TEST(LaunchDialogX11, ShowsItsControlsAndEnterStartsWithTheRowPickedByKeyboard)
     // The first frames may not be on screen yet when the window appears: look until they are.
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
-    const std::string png = dir.path() + "/dialog.png", ppm = dir.path() + "/dialog.ppm";
     Picture picture;
     bool drawn = false;
     for (int attempt = 0; attempt < 40 && !drawn; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        if (shell("import -window " + window + " " + png + " && convert " + png + " -depth 8 " + ppm).status != 0)
-            continue;
-        drawn = readPpm(ppm, picture) && darkPixels(picture, controlPixels(IDC_MODE_LIST)) > 500;
+        drawn = screenshot(window, dir, picture) && darkPixels(picture, controlPixels(IDC_MODE_LIST)) > 500;
     }
     ASSERT_TRUE(drawn) << "the screenshot never showed the list";
     EXPECT_EQ(picture.width, 476);
