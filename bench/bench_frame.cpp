@@ -1,5 +1,6 @@
 // Frame benchmark: the show's picture drawn with the toolkit (feedback framebuffer, ball ring, window pass).
 // Usage: bench_frame WIDTH HEIGHT FRAMES. Prints name=value lines, the last one per_frame_ms=<median>.
+#include "app/DefaultProjection.h"
 #include "app/Resources.h"
 #include "gl/Fbo.h"
 #include "gl/Gl.h"
@@ -23,25 +24,12 @@ namespace {
 // The framework's default matrices: window pixels, origin upper left, y down.
 void setDefaultMatrices(int w, int h)
 {
+    const app::DefaultProjection p = app::defaultProjection(w, h);
     glViewport(0, 0, w, h);
-    const float fov = 60.0f;
-    const float halfW = float(w) * 0.5f, halfH = float(h) * 0.5f;
-    const float dist = halfH / std::tan(fov * 3.14159f / 360.0f);
-    const float aspect = float(w) / float(h);
-    const float nearZ = dist / 10.0f, farZ = dist * 10.0f;
-    const float top = nearZ * std::tan(fov * 0.017453292f * 0.5f);
-    const float right = top * aspect;
-    GLfloat projection[16] = {0};
-    projection[0] = 2.0f * nearZ / (2.0f * right);
-    projection[5] = 2.0f * nearZ / (2.0f * top);
-    projection[10] = -(farZ + nearZ) / (farZ - nearZ);
-    projection[11] = -1.0f;
-    projection[14] = -2.0f * farZ * nearZ / (farZ - nearZ);
-    const GLfloat view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -halfW, -halfH, -dist, 1};
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(projection);
+    glLoadMatrixf(p.projection.data());
     glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(view);
+    glLoadMatrixf(p.view.data());
     glScalef(1.0f, -1.0f, 1.0f);
     glTranslatef(0.0f, -float(h), 0.0f);
 }

@@ -1,6 +1,8 @@
 // Test fixture: SDL window and GL context set-up, default matrices and read-back.
 #include "GlContext.h"
 
+#include "app/DefaultProjection.h"
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -52,27 +54,12 @@ void GlContext::makeCurrent(bool current)
 
 void GlContext::setPixelMatrices(int32_t w, int32_t h)
 {
+    const app::DefaultProjection p = app::defaultProjection(w, h);
     glViewport(0, 0, w, h);
-    const float fov = 60.0f;
-    const float halfW = float(w) * 0.5f, halfH = float(h) * 0.5f;
-    const float dist = halfH / std::tan(fov * 3.14159f / 360.0f);
-    const float aspect = float(w) / float(h);
-    const float nearZ = dist / 10.0f, farZ = dist * 10.0f;
-    const float top = nearZ * std::tan(fov * 0.017453292f * 0.5f);
-    const float bottom = -top, right = top * aspect, left = -right;
-    GLfloat projection[16] = {0};
-    projection[0] = 2.0f * nearZ / (right - left);
-    projection[5] = 2.0f * nearZ / (top - bottom);
-    projection[8] = (right + left) / (right - left);
-    projection[9] = (top + bottom) / (top - bottom);
-    projection[10] = -(farZ + nearZ) / (farZ - nearZ);
-    projection[11] = -1.0f;
-    projection[14] = -2.0f * farZ * nearZ / (farZ - nearZ);
-    GLfloat view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -halfW, -halfH, -dist, 1};
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(projection);
+    glLoadMatrixf(p.projection.data());
     glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(view);
+    glLoadMatrixf(p.view.data());
     glScalef(1.0f, -1.0f, 1.0f);
     glTranslatef(0.0f, -float(h), 0.0f);
 }
