@@ -1,6 +1,7 @@
 // A track of the output: worker fill loop over a ring of chunks, capture, halt, gain, seeking.
 #include "audio/OutputImplSdl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -220,40 +221,45 @@ void OutputImplSdl::Track::captureChunk(const uint8_t* chunk, uint32_t byteCount
         mFillingCapture = std::move(fresh);
     }
 
-    // Samples become floats from 0 to 1 with silence at 0.5.
-    const SampleType type = sampleTypeOf(mVoiceFormat);
+    // Samples become floats from 0 to 1 with silence at 0.5. The sample type is chosen once per
+    // chunk; the loops then run over the chunk's samples in order.
+    const std::size_t samples = std::size_t(frames) * channels;
+    const std::size_t stride = mVoiceFormat.blockAlign;
     float* out = mCaptureScratch.data();
-    for (uint32_t f = 0; f < frames; ++f) {
-        const uint8_t* frame = chunk + std::size_t(f) * mVoiceFormat.blockAlign;
-        for (uint16_t c = 0; c < channels; ++c) {
-            double value = 0.0;
-            switch (type) {
-            case SampleType::Int16: {
+    auto toUnit = [](double value) { return float((value + 1.0) * 0.5); };
+    switch (sampleTypeOf(mVoiceFormat)) {
+    case SampleType::Int16:
+        for (std::size_t f = 0, i = 0; f < frames; ++f)
+            for (uint16_t c = 0; c < channels; ++c, ++i) {
                 int16_t v;
-                std::memcpy(&v, frame + 2 * c, 2);
-                value = double(v) / 32767.0;
-                break;
+                std::memcpy(&v, chunk + f * stride + 2 * c, 2);
+                out[i] = toUnit(double(v) / 32767.0);
             }
-            case SampleType::Int8:
-                value = (double(frame[c]) - 128.0) / 127.0;
-                break;
-            case SampleType::Int32: {
+        break;
+    case SampleType::Int8:
+        for (std::size_t f = 0, i = 0; f < frames; ++f)
+            for (uint16_t c = 0; c < channels; ++c, ++i)
+                out[i] = toUnit((double(chunk[f * stride + c]) - 128.0) / 127.0);
+        break;
+    case SampleType::Int32:
+        for (std::size_t f = 0, i = 0; f < frames; ++f)
+            for (uint16_t c = 0; c < channels; ++c, ++i) {
                 int32_t v;
-                std::memcpy(&v, frame + 4 * c, 4);
-                value = double(v) / 2147483647.0;
-                break;
+                std::memcpy(&v, chunk + f * stride + 4 * c, 4);
+                out[i] = toUnit(double(v) / 2147483647.0);
             }
-            case SampleType::Float32: {
+        break;
+    case SampleType::Float32:
+        for (std::size_t f = 0, i = 0; f < frames; ++f)
+            for (uint16_t c = 0; c < channels; ++c, ++i) {
                 float v;
-                std::memcpy(&v, frame + 4 * c, 4);
-                value = double(v);
-                break;
+                std::memcpy(&v, chunk + f * stride + 4 * c, 4);
+                out[i] = toUnit(double(v));
             }
-            default:
-                break;
-            }
-            out[std::size_t(f) * channels + c] = float((value + 1.0) * 0.5);
-        }
+        break;
+    default:
+        std::fill(out, out + samples, toUnit(0.0));
+        break;
     }
     mFillingCapture->appendInterleaved(out, frames);
 }
