@@ -11,8 +11,9 @@ namespace qv::app {
 
 AppImplSdl::AppImplSdl(AppBasic& app) : mApp(app)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw WindowExc("Could not start SDL video", SDL_GetError());
+    std::string error;
+    if (!platform::startVideo(error))
+        throw WindowExc("Could not start the window system", error.c_str());
     platform::applyCursorCounter();
 }
 

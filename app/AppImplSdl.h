@@ -77,6 +77,12 @@ int32_t cursorCounter();
 void applyCursorCounter();
 // Folder of the running executable, ending in '/'.
 std::string executableFolder();
+// Starts SDL's video layer on a real window system (X11 or Wayland). SDL quietly falls back to
+// a headless driver when it cannot reach one, which would leave a program running with no
+// visible window; that counts as failure here unless SDL_VIDEODRIVER asks for such a driver.
+// A refused connection is tried again a few times. On failure returns false and sets `error`;
+// on success the caller stops video with SDL_QuitSubSystem(SDL_INIT_VIDEO) when done.
+bool startVideo(std::string& error);
 // Sets the window's class (X11 WM_CLASS) before it is shown; other window systems ignore it.
 void setWindowClass(SDL_Window* window, const char* className);
 // Makes a shown full-screen window really cover the area SDL gave it. Without a window manager

@@ -1,6 +1,8 @@
 // Display enumeration through SDL, once per process.
 #include "app/Display.h"
 
+#include "app/AppImplSdl.h"
+
 #include <SDL.h>
 
 #include <utility>
@@ -23,7 +25,8 @@ const std::vector<DisplayRef>& Display::displays()
     static const std::vector<DisplayRef> list = [] {
         std::vector<DisplayRef> found;
         const bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0;
-        if (started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        std::string error;
+        if (started && !platform::startVideo(error))
             return found;
         const int count = SDL_GetNumVideoDisplays();
         for (int i = 0; i < count; ++i) {

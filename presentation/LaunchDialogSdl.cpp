@@ -1,6 +1,7 @@
 // The launch dialog in an SDL window: SDL input to the dialog's behaviour, the template's controls drawn with ImGui.
 #include "presentation/LaunchDialogSdl.h"
 
+#include "app/AppImplSdl.h"
 #include "params/ImGuiLayer.h"
 
 #include <SDL.h>
@@ -25,8 +26,9 @@ class DialogWindow {
 public:
     DialogWindow(const char* title, int width, int height)
     {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            throw LaunchDialogExc(SDL_GetError());
+        std::string error;
+        if (!qv::app::platform::startVideo(error))
+            throw LaunchDialogExc(error.c_str());
         mVideo = true;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);

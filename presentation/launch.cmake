@@ -5,7 +5,7 @@ add_library(qv_launch STATIC
   "${CMAKE_CURRENT_LIST_DIR}/LaunchDialogSdl.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/StartUp.cpp"
 )
-target_link_libraries(qv_launch PUBLIC qv_core qv_params PkgConfig::SDL2 PkgConfig::EPOXY)
+target_link_libraries(qv_launch PUBLIC qv_core qv_app qv_params PkgConfig::SDL2 PkgConfig::EPOXY)
 
 add_executable(quelvane "${CMAKE_CURRENT_LIST_DIR}/Main.cpp")
 # tools/show.sh runs it from the top of the build folder.

@@ -483,6 +483,61 @@ TEST(Lifecycle, WindowWithoutGlFailsWithAClearError)
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
+// Environment variables set for one scope and put back at its end.
+class ScopedEnvironment {
+public:
+    void set(const char* name, const char* value)
+    {
+        remember(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        for (auto it = mSaved.rbegin(); it != mSaved.rend(); ++it) {
+            if (it->second.first)
+                setenv(it->first.c_str(), it->second.second.c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    void remember(const char* name)
+    {
+        const char* v = std::getenv(name);
+        mSaved.push_back({name, {v != nullptr, v ? v : ""}});
+    }
+    std::vector<std::pair<std::string, std::pair<bool, std::string>>> mSaved;
+};
+
+TEST(Lifecycle, NoWindowSystemFailsInsteadOfDrawingNowhere)
+{
+    // Without a display and without a driver asked for, SDL would fall back to its offscreen
+    // driver and the program would run with no visible window.
+    std::string message;
+    Record rec;
+    const std::string runtimeDir = testing::TempDir();
+    {
+        ScopedEnvironment env;
+        env.set("SDL_VIDEODRIVER", nullptr);
+        env.set("DISPLAY", nullptr);
+        env.set("WAYLAND_DISPLAY", nullptr);
+        env.set("XDG_RUNTIME_DIR", runtimeDir.c_str());
+        try {
+            run(std::make_unique<TestApp>(rec));
+        } catch (const WindowExc& e) {
+            message = e.what();
+        }
+    }
+    EXPECT_EQ(message.rfind("Could not start the window system: no window system could be reached", 0), 0u)
+        << message;
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"configure", "destroyed"})) << "no setup without a window";
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
 TEST(Lifecycle, FrameRateMustBePositive)
 {
     Record rec;

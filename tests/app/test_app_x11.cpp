@@ -183,7 +183,7 @@ TEST(X11, FullScreenAtAModeTheServerLacksCoversTheScreen)
     };
     app->onUpdate = [&](X11App& a) {
         if (a.elapsedFrames() == 1) {
-            geometry = capture("xwininfo -id " + x11Id(a.renderer()->nativeWindow()) + " 2>&1");
+            geometry = capture("timeout 10 xwininfo -id " + x11Id(a.renderer()->nativeWindow()) + " 2>&1");
             width = a.windowWidth();
             height = a.windowHeight();
             a.requestQuit();

@@ -23,9 +23,12 @@ public:
                            setenv("SDL_AUDIODRIVER", "disk", 1);
                            setenv("SDL_DISKAUDIOFILE", dir.file("sound.raw").c_str(), 1);
                            if (!withDisplay) {
+                               // A session with no window system at all and no driver asked for:
+                               // SDL must not fall back to drawing nowhere.
                                unsetenv("DISPLAY");
                                unsetenv("WAYLAND_DISPLAY");
-                               setenv("SDL_VIDEODRIVER", "x11", 1);
+                               unsetenv("SDL_VIDEODRIVER");
+                               setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
                            }
                            redirectOutput("/dev/null", dir.file("stderr.txt"));
                        }),
