@@ -19,6 +19,25 @@ bool coverageSamplingSupported()
     return supported == 1;
 }
 
+// Makes the bound framebuffer draw into its first `count` colour attachments.
+void drawIntoColorAttachments(int32_t count)
+{
+    std::vector<GLenum> drawBuffers;
+    for (int32_t i = 0; i < count; ++i)
+        drawBuffers.push_back(GL_COLOR_ATTACHMENT0_EXT + GLenum(i));
+    if (!drawBuffers.empty())
+        glDrawBuffers(GLsizei(drawBuffers.size()), drawBuffers.data());
+}
+
+// Attaches the colour textures to the bound framebuffer, one colour attachment each, and draws into all of them.
+void attachColorTextures(const FboFormat& f, const std::vector<Texture>& textures)
+{
+    for (int32_t i = 0; i < f.numColorBuffers; ++i)
+        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT + GLenum(i), f.target,
+                                  textures[std::size_t(i)].name(), 0);
+    drawIntoColorAttachments(f.numColorBuffers);
+}
+
 } // namespace
 
 struct Renderbuffer::Obj {
@@ -158,14 +177,7 @@ void Fbo::init()
 
     // Single-sample set-up: the textures are the framebuffer's own attachments.
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, o.name);
-    std::vector<GLenum> drawBuffers;
-    for (int32_t i = 0; i < f.numColorBuffers; ++i) {
-        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT + GLenum(i), f.target,
-                                  o.colorTextures[std::size_t(i)].name(), 0);
-        drawBuffers.push_back(GL_COLOR_ATTACHMENT0_EXT + GLenum(i));
-    }
-    if (!drawBuffers.empty())
-        glDrawBuffers(GLsizei(drawBuffers.size()), drawBuffers.data());
+    attachColorTextures(f, o.colorTextures);
 
     if (f.depthBuffer) {
         if (f.depthBufferAsTexture) {
@@ -201,14 +213,7 @@ bool Fbo::initMultisample()
     FboFormat& f = o.format;
     glGenFramebuffersEXT(1, &o.resolveName);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, o.resolveName);
-    std::vector<GLenum> drawBuffers;
-    for (int32_t i = 0; i < f.numColorBuffers; ++i) {
-        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT + GLenum(i), f.target,
-                                  o.colorTextures[std::size_t(i)].name(), 0);
-        drawBuffers.push_back(GL_COLOR_ATTACHMENT0_EXT + GLenum(i));
-    }
-    if (!drawBuffers.empty())
-        glDrawBuffers(GLsizei(drawBuffers.size()), drawBuffers.data());
+    attachColorTextures(f, o.colorTextures);
 
     FboExceptionInvalidSpecification ignored;
     bool ok = checkCompleteness(ignored);
@@ -223,8 +228,7 @@ bool Fbo::initMultisample()
             glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT + GLenum(i),
                                          GL_RENDERBUFFER_EXT, o.multisampleColorRenderbuffers.back().name());
         }
-        if (!drawBuffers.empty())
-            glDrawBuffers(GLsizei(drawBuffers.size()), drawBuffers.data());
+        drawIntoColorAttachments(f.numColorBuffers);
         if (f.depthBuffer) {
             o.multisampleDepthRenderbuffer = Renderbuffer(o.width, o.height, f.depthInternalFormat, f.samples, coverage);
             glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
