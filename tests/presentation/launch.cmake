@@ -22,3 +22,10 @@ if(EXISTS "${QV_RESOURCE_DIR}/soundtrack.mp3")
   target_compile_definitions(test_launch_program_x11 PRIVATE QV_HAVE_SOUNDTRACK)
 endif()
 add_dependencies(test_launch_program_x11 quelvane)
+# The show's settings hook fed by the start-up sequence.
+if(TARGET qv_show)
+  qv_add_test(test_launch_settings
+    SOURCES "${CMAKE_CURRENT_LIST_DIR}/test_launch_settings.cpp"
+    LIBS qv_launch qv_show
+  )
+endif()
