@@ -3,6 +3,7 @@
 
 #include "audio/Output.h"
 #include "params/TweakBar.h"
+#include "gl/Gl.h"
 #include "gl/TextureFont.h"
 #include "presentation/Captions.h"
 #include "presentation/Kiss.h"
@@ -79,6 +80,62 @@ TEST(ShowSetup, StateAfterSetupForSeveralModes)
         showtest::runShow(std::move(show), std::make_shared<DrivenClock>());
         EXPECT_TRUE(setUp);
     }
+}
+
+namespace {
+
+// The show with its cursor requests counted and a settings hook that leaves another frame rate,
+// so that setup's own rate is seen.
+class CountingShow : public HookedShow {
+public:
+    CountingShow(int32_t width, int32_t height) : HookedShow(width, height) {}
+    int32_t cursorHides = 0;
+    int32_t cursorHidesBeforeSetup = -1;
+
+    void configureSettings(Settings* settings) override
+    {
+        HookedShow::configureSettings(settings);
+        cursorHidesBeforeSetup = cursorHides;
+        settings->setFrameRate(24.0f);
+    }
+
+protected:
+    void adjustCursorCounter(int32_t delta) override
+    {
+        if (delta < 0)
+            cursorHides += -delta;
+        HookedShow::adjustCursorCounter(delta);
+    }
+};
+
+} // namespace
+
+TEST(ShowSetup, GlStateFrameRateAndCursor)
+{
+    bool setUp = false;
+    auto show = std::make_unique<CountingShow>(640, 480);
+    CountingShow* raw = show.get();
+    show->afterSetup = [&](HookedShow& s) {
+        setUp = true;
+        EXPECT_EQ(s.frameRate(), 60.0f);
+        EXPECT_TRUE(glIsEnabled(GL_LINE_SMOOTH));
+        EXPECT_TRUE(glIsEnabled(GL_POLYGON_SMOOTH));
+        GLint lineHint = 0, polygonHint = 0;
+        glGetIntegerv(GL_LINE_SMOOTH_HINT, &lineHint);
+        glGetIntegerv(GL_POLYGON_SMOOTH_HINT, &polygonHint);
+        EXPECT_EQ(lineHint, GL_NICEST);
+        EXPECT_EQ(polygonHint, GL_NICEST);
+        GLfloat colour[4] = {0, 0, 0, 0};
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(colour[i], 1.0f) << i;
+        // Two hides from the settings hook, one more at the end of setup.
+        EXPECT_EQ(raw->cursorHidesBeforeSetup, 2);
+        EXPECT_EQ(raw->cursorHides, 3);
+    };
+    show->afterFrame = [](HookedShow& s, int) { s.requestQuit(); };
+    showtest::runShow(std::move(show), std::make_shared<DrivenClock>());
+    EXPECT_TRUE(setUp);
 }
 
 namespace {
