@@ -20,6 +20,9 @@ constexpr float kFontPixels = 13.0f;
 // An idle dialog still redraws now and then (after a window-system expose, for instance).
 constexpr int kIdleWaitMs = 100;
 constexpr int kIdleStepMs = 5;
+// List row backgrounds: the selection, and the row under the pointer.
+const ImVec4 kSelectedRow(0.0f, 0.47f, 0.84f, 1.0f);
+const ImVec4 kHoveredRow(0.80f, 0.89f, 0.98f, 1.0f);
 
 // The SDL video subsystem, the window and its GL context, released in reverse order.
 class DialogWindow {
@@ -195,7 +198,16 @@ void layOut(const DialogTemplate& dialog, LaunchDialogModel& model, LaunchDialog
                 const auto& rows = model.rows();
                 for (int32_t i = 0; i < int32_t(rows.size()); ++i) {
                     const bool selected = i == model.selectedRow();
-                    if (ImGui::Selectable(rows[std::size_t(i)].c_str(), selected))
+                    // The picked row is solid blue with white text; the row under the pointer
+                    // only gets a light tint, so it cannot be taken for the choice.
+                    const ImVec4 tint = selected ? kSelectedRow : kHoveredRow;
+                    ImGui::PushStyleColor(ImGuiCol_Header, kSelectedRow);
+                    ImGui::PushStyleColor(ImGuiCol_HeaderHovered, tint);
+                    ImGui::PushStyleColor(ImGuiCol_HeaderActive, tint);
+                    ImGui::PushStyleColor(ImGuiCol_Text, selected ? ImVec4(1, 1, 1, 1) : ImGui::GetStyle().Colors[ImGuiCol_Text]);
+                    const bool clicked = ImGui::Selectable(rows[std::size_t(i)].c_str(), selected);
+                    ImGui::PopStyleColor(4);
+                    if (clicked)
                         model.clickRow(i);
                     if (selected && scroll)
                         ImGui::SetScrollHereY(0.5f);

@@ -94,6 +94,30 @@ int darkPixels(const Picture& picture, const qv::Recti& r)
     return count;
 }
 
+// Rows of the list, on a column right of the row texts, painted in the selection's solid blue:
+// {first, end} of the one run of such rows, or empty when there is none or more than one.
+std::vector<int> selectionBand(const Picture& picture, const qv::Recti& list)
+{
+    const int x = list.x1 + (list.x2 - list.x1) * 3 / 5;
+    std::vector<int> band;
+    bool inside = false;
+    for (int y = list.y1; y < std::min(picture.height, list.y2); ++y) {
+        const unsigned char* p = picture.at(x, y);
+        const bool blue = p[0] < 60 && p[1] > 80 && p[1] < 170 && p[2] > 170;
+        if (blue && !inside) {
+            if (!band.empty())
+                return {};
+            band.push_back(y);
+        } else if (!blue && inside) {
+            band.push_back(y);
+        }
+        inside = blue;
+    }
+    if (inside)
+        band.push_back(std::min(picture.height, list.y2));
+    return band;
+}
+
 qv::Recti controlPixels(int32_t id) { return dialogUnitsToPixels(findControl(launchDialogTemplate(), id)->rect); }
 
 std::string findDialogWindow() { return waitForWindow(kTitle, 20); }
@@ -140,7 +164,27 @@ TEST(LaunchDialogX11, ShowsItsControlsAndEnterStartsWithTheRowPickedByKeyboard)
     const qv::Recti list = controlPixels(IDC_MODE_LIST);
     EXPECT_EQ(darkPixels(picture, qv::Recti(list.x2 + 2, list.y1, text.x1 - 2, list.y2)), 0) << "between list and text";
 
-    shell("xdotool windowfocus --sync " + window + " key Down Down Down Return");
+    // With the pointer resting on a lower row, the keyboard picks row 2: the picked row, not
+    // the one under the pointer, is the one marked as chosen.
+    shell("xdotool mousemove --window " + window + " " + std::to_string(list.x1 + 60) + " " +
+          std::to_string(list.y1 + 200));
+    shell("xdotool windowfocus --sync " + window + " key Down Down Down");
+    std::vector<int> band;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        if (!screenshot(window, dir, picture))
+            continue;
+        band = selectionBand(picture, list);
+        if (band.size() == 2)
+            break;
+    }
+    ASSERT_EQ(band.size(), 2u) << "one row is marked as chosen";
+    const int rowHeight = band[1] - band[0];
+    EXPECT_GE(rowHeight, 12);
+    EXPECT_LE(rowHeight, 26);
+    EXPECT_NEAR(band[0] - list.y1, 2 * rowHeight, 8) << "the marked row is the third";
+
+    shell("xdotool windowfocus --sync " + window + " key Return");
     EXPECT_EQ(dialog.waitForResult(20000), "666 2");
 }
 
