@@ -100,6 +100,34 @@ TEST(OpenAudioSource, RoutesByHintAndFallsBackToMpeg)
     EXPECT_THROW(openAudioSource(sourceOver(wav)), SourceFileMpg123ExceptionUnsupportedData);
 }
 
+TEST(IoRegistrar, BuiltInPriorities)
+{
+    // Creators added later to the process-wide registry show where the built-in ones stand:
+    // MPEG at 2 for its extensions and as the best fallback, WAVE at 1 for "wav".
+    IoRegistrar& r = IoRegistrar::instance();
+    const auto mp3 = stereoMp3();
+    const auto wav = WavImage().fmt(1, 1, 8000, 2, 16).data16({1, 2, 3}).bytes();
+    auto isMpeg = [](const SourceRef& s) { return dynamic_cast<SourceFileMpg123*>(s.get()) != nullptr; };
+    for (const char* ext : {"mp3", "mp2", "mp1"}) {
+        SCOPED_TRACE(ext);
+        r.addExtensionCreator(ext, &MarkedSource<6>::create, 3);
+        EXPECT_TRUE(isMpeg(r.createSource(sourceOver(mp3), ext)));
+    }
+    for (const char* ext : {"mp2", "MP1"}) {
+        SCOPED_TRACE(ext);
+        r.addExtensionCreator(ext, &MarkedSource<7>::create, 2); // equal: the built-in came first
+        EXPECT_TRUE(isMpeg(r.createSource(sourceOver(mp3), ext)));
+        r.addExtensionCreator(ext, &MarkedSource<8>::create, 1);
+        EXPECT_TRUE(is<8>(r.createSource(sourceOver(mp3), ext)));
+    }
+    r.addExtensionCreator("wav", &MarkedSource<6>::create, 2);
+    EXPECT_NE(dynamic_cast<SourceFileWav*>(r.createSource(sourceOver(wav), "wav").get()), nullptr);
+    r.addFallbackCreator(&MarkedSource<6>::create, 2); // taken: the MPEG creator keeps it
+    r.addFallbackCreator(&MarkedSource<7>::create, 4);
+    EXPECT_TRUE(isMpeg(r.createSource(sourceOver(mp3), "")));
+    EXPECT_TRUE(isMpeg(r.createSource(sourceOver(mp3), "ogg")));
+}
+
 TEST(SourceFileMpg123, RejectsBytesThatAreNotMpegAudio)
 {
     std::vector<uint8_t> zeros(8192, 0);

@@ -325,6 +325,24 @@ TEST_F(TrackTest, GainSeekHaltAndTableRules)
     EXPECT_TRUE(weak.expired());
 }
 
+TEST_F(TrackTest, DestroyingTheOutputHaltsTracksHeldElsewhere)
+{
+    auto idle = output->addSourceTrack(source, false);
+    auto playing = output->addSourceTrack(source, true);
+    while (playing->position() < 3 * 1152 / 44100.0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the worker fills its ring and waits
+    output.reset();
+    EXPECT_FALSE(playing->isRunning());
+    EXPECT_FALSE(idle->isRunning());
+    EXPECT_EQ(device->render(16), std::vector<int16_t>(32, 0)) << "queued chunks were dropped";
+
+    // The caller's handle stays usable: the track still plays on its device.
+    playing->start();
+    const auto rest = playOut(*device, *playing);
+    EXPECT_FALSE(rest.empty());
+    EXPECT_TRUE(std::equal(rest.begin(), rest.end(), ref.samples.end() - rest.size()));
+}
+
 TEST_F(TrackTest, NoCaptureIsPublishedBeforeABufferFills)
 {
     // A stream of only two MPEG frames (after the encoder's info frame): its captured chunks

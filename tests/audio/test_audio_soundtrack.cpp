@@ -164,3 +164,35 @@ TEST_F(Soundtrack, TwoTracksGainAndSeek)
     EXPECT_FALSE(a->isRunning());
     EXPECT_FALSE(b->isRunning());
 }
+
+TEST_F(Soundtrack, SeekWhilePlayingKeepsTheQueuedChunksThenResumesThere)
+{
+    auto track = output->addSourceTrack(openAudioSource(*data), true);
+    const uint32_t before = 5000;
+    const auto first = pull(*device, before);
+    ASSERT_TRUE(std::equal(first.begin(), first.end(), ref->samples.begin()));
+
+    // The worker keeps decoding while the caller seeks; position and seekTo share the loader with it.
+    track->seekTo(10.0);
+    const double positionAfterSeek = track->position();
+    EXPECT_GE(positionAfterSeek, 10.0);
+    EXPECT_LT(positionAfterSeek, 10.1);
+
+    const auto after = pull(*device, 4 * 1152 + 20000);
+    // First what was already decoded goes on from where playback stood (at most the three
+    // ring chunks), ending on a chunk boundary; then the samples from 10 s on.
+    const std::size_t frames = after.size() / 2;
+    std::size_t old = 0;
+    while (old < frames && after[2 * old] == ref->samples[2 * (before + old)]
+        && after[2 * old + 1] == ref->samples[2 * (before + old) + 1])
+        ++old;
+    EXPECT_LE(old, 3u * 1152u);
+    EXPECT_EQ((before + old) % 1152, 0u) << "the switch falls between whole chunks";
+    int maxDiff = 0;
+    for (std::size_t i = 2 * old; i < after.size(); ++i)
+        maxDiff = std::max(maxDiff, std::abs(int(after[i]) - int(ref->samples[441000 * 2 + i - 2 * old])));
+    EXPECT_LE(maxDiff, 1) << "decoding resumed at 10 s";
+    EXPECT_GT(track->position(), 10.0);
+    track->halt();
+    EXPECT_FALSE(track->isRunning());
+}
