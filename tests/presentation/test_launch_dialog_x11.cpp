@@ -131,7 +131,14 @@ TEST(LaunchDialogX11, ShowsItsControlsAndEnterStartsWithTheRowPickedByKeyboard)
     const std::string window = findDialogWindow();
     ASSERT_FALSE(window.empty()) << "no dialog window appeared";
     EXPECT_EQ(trimmed(shell("xdotool getwindowname " + window).output), kTitle);
-    EXPECT_NE(shell("xdotool getwindowgeometry " + window).output.find("476x310"), std::string::npos);
+    const std::string geometry = shell("xdotool getwindowgeometry " + window).output;
+    EXPECT_NE(geometry.find("476x310"), std::string::npos) << geometry;
+    // Centred on the screen.
+    int screenWidth = 0, screenHeight = 0;
+    ASSERT_EQ(std::sscanf(shellOutput("xdotool getdisplaygeometry").c_str(), "%d %d", &screenWidth, &screenHeight), 2);
+    const std::string position =
+        "Position: " + std::to_string((screenWidth - 476) / 2) + "," + std::to_string((screenHeight - 310) / 2);
+    EXPECT_NE(geometry.find(position), std::string::npos) << geometry;
 
     // The first frames may not be on screen yet when the window appears: look until they are.
     TempDir dir;
