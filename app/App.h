@@ -110,6 +110,7 @@ public:
     // True while the window is full screen.
     virtual bool fullScreenActive() const = 0;
     // Switches between windowed and full screen when the value differs from the current mode.
+    // When the new window cannot be made, throws WindowExc and keeps the old window and context.
     virtual void changeFullScreen(bool fullScreen) = 0;
     // Folder of the executable, ending in a path separator.
     virtual std::string executableFolder() const = 0;

@@ -242,7 +242,11 @@ void AppImplSdlBasic::toggleFullScreen()
     try {
         createWindow(size);
     } catch (...) {
+        // The old window and context stay in use, in the mode they had.
         mFullScreen = wasFullScreen;
+        renderer.afterFullScreenToggle();
+        if (wasFullScreen)
+            SDL_SetWindowFullscreen(oldWindow, SDL_WINDOW_FULLSCREEN);
         throw;
     }
     renderer.afterFullScreenToggle();

@@ -87,8 +87,9 @@ bool AppImplSdlRendererGl::retryWindow()
 
 bool AppImplSdlRendererGl::initialize(App& app, SDL_Window* window)
 {
+    // The window and context in use change only once the new context is current, so that a
+    // failure leaves the renderer on the window it had.
     mApp = &app;
-    mWindow = window;
     const bool sharing = mPreviousContext != nullptr;
     if (sharing) {
         SDL_GL_MakeCurrent(mPreviousWindow, mPreviousContext);
@@ -123,8 +124,11 @@ bool AppImplSdlRendererGl::initialize(App& app, SDL_Window* window)
     }
     if (SDL_GL_MakeCurrent(window, context) != 0) {
         SDL_GL_DeleteContext(context);
+        if (sharing)
+            SDL_GL_MakeCurrent(mPreviousWindow, mPreviousContext);
         return false;
     }
+    mWindow = window;
     mContext = context;
     SDL_GL_SetSwapInterval(1); // where the driver offers it
     if (sharing)
@@ -143,7 +147,9 @@ void AppImplSdlRendererGl::afterFullScreenToggle()
     if (mPreviousContext) {
         if (mContext && mWindow)
             SDL_GL_MakeCurrent(mWindow, mContext);
-        SDL_GL_DeleteContext(mPreviousContext);
+        // After a toggle whose window failed, the previous context is still the one in use.
+        if (mPreviousContext != mContext)
+            SDL_GL_DeleteContext(mPreviousContext);
         mPreviousContext = nullptr;
         mPreviousWindow = nullptr;
     }
@@ -151,15 +157,17 @@ void AppImplSdlRendererGl::afterFullScreenToggle()
 
 void AppImplSdlRendererGl::releaseContext()
 {
+    if (mPreviousContext) {
+        // Still the context in use when a full-screen toggle failed: deleted once, below.
+        if (mPreviousContext != mContext)
+            SDL_GL_DeleteContext(mPreviousContext);
+        mPreviousContext = nullptr;
+        mPreviousWindow = nullptr;
+    }
     if (mContext) {
         SDL_GL_MakeCurrent(mWindow, nullptr);
         SDL_GL_DeleteContext(mContext);
         mContext = nullptr;
-    }
-    if (mPreviousContext) {
-        SDL_GL_DeleteContext(mPreviousContext);
-        mPreviousContext = nullptr;
-        mPreviousWindow = nullptr;
     }
     if (mLibraryHeld) {
         SDL_GL_UnloadLibrary();

@@ -26,10 +26,12 @@ uint32_t RendererGl::prepareWindow(App& app)
 bool RendererGl::attachToWindow(App& app, SDL_Window* window)
 {
     mApp = &app;
-    mWindow = window;
     if (!mGlSide)
         mGlSide = std::make_unique<AppImplSdlRendererGl>(*this);
-    return mGlSide->initialize(app, window);
+    if (!mGlSide->initialize(app, window))
+        return false;
+    mWindow = window;
+    return true;
 }
 
 bool RendererGl::retryWindow()

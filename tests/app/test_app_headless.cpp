@@ -546,3 +546,81 @@ TEST(Lifecycle, FrameRateMustBePositive)
     EXPECT_THROW(run(std::move(app)), std::invalid_argument);
     EXPECT_EQ(rec.log, (std::vector<std::string>{"configure", "destroyed"}));
 }
+
+namespace {
+
+// A renderer whose next window gets no GL context, as on a driver that refuses one.
+class RefusingRenderer : public RendererGl {
+public:
+    bool refuseNext = false;
+    uint32_t prepareWindow(App& app) override
+    {
+        const uint32_t flags = RendererGl::prepareWindow(app);
+        if (refuseNext) {
+            SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &mMajor);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 99);
+        }
+        return flags;
+    }
+    bool retryWindow() override
+    {
+        if (refuseNext) {
+            refuseNext = false;
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, mMajor);
+        }
+        return RendererGl::retryWindow();
+    }
+
+private:
+    int mMajor = 0;
+};
+
+} // namespace
+
+TEST(Lifecycle, FailedFullScreenToggleKeepsTheWindowAndContext)
+{
+    Record rec;
+    auto renderer = std::make_shared<RefusingRenderer>();
+    SDL_Window* first = nullptr;
+    bool refused = false, stillWindowed = false, sameWindow = false, laterToggle = false;
+    std::vector<bool> pixelSeen;
+    auto app = std::make_unique<TestApp>(rec);
+    app->onSettings = [](AppBasic::Settings* s) { s->setFullScreenSize(320, 240); };
+    app->onUpdate = [&](TestApp& a) {
+        if (a.elapsedFrames() == 1) {
+            first = a.renderer()->nativeWindow();
+            renderer->refuseNext = true;
+            try {
+                a.changeFullScreen(true);
+            } catch (const WindowExc&) {
+                refused = true;
+            }
+            stillWindowed = !a.fullScreenActive();
+            sameWindow = a.renderer()->nativeWindow() == first && renderer->context() != nullptr;
+        } else if (a.elapsedFrames() == 3) {
+            a.changeFullScreen(true); // the driver takes it this time
+            laterToggle = a.fullScreenActive() && a.renderer()->nativeWindow() != first;
+        } else if (a.elapsedFrames() == 4) {
+            a.requestQuit();
+        }
+    };
+    app->onDraw = [&](TestApp& a) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1, 0, 0);
+        glBegin(GL_POINTS);
+        glVertex2f(10.5f, 20.5f);
+        glEnd();
+        const Surface8u s = a.renderer()->readWindowPixels(Recti(10, 20, 11, 21));
+        pixelSeen.push_back(!s.empty() && s.pixel(0, 0)[0] > 200);
+    };
+    app->setClock(std::make_shared<DrivenClock>());
+    launchApp(std::move(app), renderer, "refused toggle");
+
+    EXPECT_TRUE(refused) << "the failure is reported";
+    EXPECT_TRUE(stillWindowed);
+    EXPECT_TRUE(sameWindow) << "the renderer stays on the window it had";
+    EXPECT_TRUE(laterToggle);
+    EXPECT_EQ(pixelSeen, std::vector<bool>(5, true)) << "drawing goes on in the window, before and after";
+    EXPECT_EQ(rec.log.back(), "destroyed");
+}
