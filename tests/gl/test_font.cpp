@@ -61,6 +61,8 @@ TEST(Font, DefaultGlyphSet)
     // 104 characters; "ll" repeats, "fl" and "fi" ligate.
     EXPECT_GT(glyphs.size(), 80u);
     EXPECT_LT(glyphs.size(), 104u);
+    // 92 distinct characters (the tail "llflfiphrids" repeats letters) and the two ligature glyphs.
+    EXPECT_EQ(glyphs.size(), 94u);
     EXPECT_EQ(glyphs.count(*font.glyphIndices("fi").begin()), 1u);
     EXPECT_EQ(glyphs.count(*font.glyphIndices("fl").begin()), 1u);
 }

@@ -118,6 +118,38 @@ TEST_F(GlTest, TextureSizesAndCoordinates)
     EXPECT_EQ(rect.texCoordsForArea(Recti(1, 2, 30, 20)), Rectf(1, 2, 30, 20));
 }
 
+TEST_F(GlTest, TextureBindOnAUnitLeavesUnitZeroActive)
+{
+    const Texture texture(4, 4);
+    GLuint other = 0;
+    glGenTextures(1, &other);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, other);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, other);
+
+    texture.bind(1);
+    GLint active = 0, bound = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLuint(bound), other); // unit 0 untouched
+    glActiveTexture(GL_TEXTURE1);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLuint(bound), texture.name());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    glDisable(GL_TEXTURE_2D);
+    texture.bindEnabled();
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLuint(bound), texture.name());
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &other);
+}
+
 TEST_F(GlTest, DefaultFboForTheShow)
 {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);

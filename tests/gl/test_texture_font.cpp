@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace qv;
@@ -75,6 +76,36 @@ void clearWindow()
 {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// The indexed draws issued while body ran: the 2D texture bound at each draw and its index count.
+struct IndexedDraw {
+    GLuint texture;
+    GLsizei count;
+};
+std::vector<IndexedDraw>* gIndexedDraws = nullptr;
+decltype(epoxy_glDrawElements) gRealDrawElements = nullptr;
+
+void GLAPIENTRY recordDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    gIndexedDraws->push_back(IndexedDraw{GLuint(bound), count});
+    gRealDrawElements(mode, count, type, indices);
+}
+
+std::vector<IndexedDraw> indexedDraws(const std::function<void()>& body)
+{
+    // An empty draw makes the loader resolve the entry point before it is wrapped.
+    glDrawElements(GL_TRIANGLES, 0, GL_UNSIGNED_INT, nullptr);
+    std::vector<IndexedDraw> draws;
+    gIndexedDraws = &draws;
+    gRealDrawElements = epoxy_glDrawElements;
+    epoxy_glDrawElements = recordDrawElements;
+    body();
+    epoxy_glDrawElements = gRealDrawElements;
+    gIndexedDraws = nullptr;
+    return draws;
 }
 
 } // namespace
@@ -263,6 +294,40 @@ TEST_F(GlTest, SmallAtlasSpreadsOverTexturesAndDrawsTheSame)
     EXPECT_GT(many->textures().size(), 4u);
     EXPECT_EQ(one->textures().size(), 1u);
     EXPECT_EQ(many->glyphSlots().size(), one->glyphSlots().size());
+
+    // Glyphs fill the cells in ascending glyph order, row by row; a full texture hands on to the next at (0, 0).
+    const Vec2i cell = many->cellSize();
+    const int32_t wide = 96 / cell.x, perTexture = wide * (96 / cell.y);
+    std::vector<uint16_t> packed;
+    for (const auto& entry : many->glyphSlots())
+        packed.push_back(entry.first);
+    std::sort(packed.begin(), packed.end());
+    for (std::size_t k = 0; k < packed.size(); ++k) {
+        const GlyphSlot& slot = many->glyphSlots().at(packed[k]);
+        const int32_t inTexture = int32_t(k) % perTexture;
+        EXPECT_EQ(slot.textureIndex, k / std::size_t(perTexture)) << k;
+        EXPECT_EQ(Vec2i(slot.cell.x1, slot.cell.y1), Vec2i(inTexture % wide * cell.x, inTexture / wide * cell.y)) << k;
+    }
+
+    // One indexed draw per atlas texture that holds glyphs of the text, in texture order, six indices a quad.
+    const std::string used = "Zap";
+    TextLayout layout(used, font);
+    const std::vector<PlacedGlyph> run = many->measureGlyphRun(layout);
+    std::vector<std::size_t> quadsPerTexture(many->textures().size(), 0);
+    for (const PlacedGlyph& g : run)
+        ++quadsPerTexture[many->glyphSlots().at(g.first).textureIndex];
+    std::vector<IndexedDraw> expected;
+    for (std::size_t t = 0; t < quadsPerTexture.size(); ++t)
+        if (quadsPerTexture[t] > 0)
+            expected.push_back(IndexedDraw{many->textures()[t].name(), GLsizei(quadsPerTexture[t] * 6)});
+    ASSERT_GT(expected.size(), 1u) << "the text should span several atlas textures";
+    const std::vector<IndexedDraw> draws = indexedDraws([&] { many->drawGlyphRun(run, Vec2f(4, 60)); });
+    clearWindow();
+    ASSERT_EQ(draws.size(), expected.size());
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        EXPECT_EQ(draws[i].texture, expected[i].texture) << i;
+        EXPECT_EQ(draws[i].count, expected[i].count) << i;
+    }
 
     glColor4f(1, 1, 1, 1);
     enableBlending();
