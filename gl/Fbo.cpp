@@ -3,6 +3,7 @@
 
 #include "gl/Gl.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace qv {
@@ -100,6 +101,7 @@ struct Fbo::Obj {
     Renderbuffer depthRenderbuffer;
     bool needsResolve = false;
     bool needsMipmapUpdate = false;
+    std::vector<bool> staleMipmaps; // per colour texture: drawn into since its mipmaps were last made
 
     Obj() = default;
     Obj(const Obj&) = delete;
@@ -268,8 +270,10 @@ void Fbo::bind()
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mObj->name);
     if (mObj->resolveName != 0)
         mObj->needsResolve = true;
-    if (mObj->format.mipmapping)
+    if (mObj->format.mipmapping) {
         mObj->needsMipmapUpdate = true;
+        mObj->staleMipmaps.assign(mObj->colorTextures.size(), true);
+    }
 }
 
 void Fbo::unbindScreen()
@@ -282,11 +286,14 @@ Texture Fbo::colorTexture(int index)
     if (index < 0 || std::size_t(index) >= mObj->colorTextures.size())
         throw std::out_of_range("Fbo::colorTexture: no colour buffer with that index");
     resolveSamples();
-    if (mObj->needsMipmapUpdate) {
+    // Each colour texture gets fresh mipmaps when it is asked for; the others stay marked until then.
+    std::vector<bool>& stale = mObj->staleMipmaps;
+    if (mObj->needsMipmapUpdate && stale[std::size_t(index)]) {
         TextureBindingGuard guard(mObj->format.target);
         mObj->colorTextures[std::size_t(index)].bind();
         glGenerateMipmapEXT(mObj->format.target);
-        mObj->needsMipmapUpdate = false;
+        stale[std::size_t(index)] = false;
+        mObj->needsMipmapUpdate = std::find(stale.begin(), stale.end(), true) != stale.end();
     }
     return mObj->colorTextures[std::size_t(index)];
 }

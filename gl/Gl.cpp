@@ -117,7 +117,7 @@ int circleSegmentCount(float radius, int segments)
 void fillCircle(const Vec2f& center, float radius, int segments)
 {
     segments = circleSegmentCount(radius, segments);
-    std::vector<GLfloat> vertices(std::size_t(segments + 2) * 2);
+    std::vector<GLfloat> vertices((std::size_t(segments) + 2) * 2);
     vertices[0] = center.x;
     vertices[1] = center.y;
     for (int i = 0; i <= segments; ++i) {

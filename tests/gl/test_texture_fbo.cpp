@@ -307,6 +307,31 @@ TEST_F(GlTest, MipmappedFboUpdatesMipmapsOnRequest)
     EXPECT_EQ(level1[level1.size() - 1], 255);
 }
 
+TEST_F(GlTest, MipmapsOfEveryColourBufferFollowTheirPicture)
+{
+    FboFormat format;
+    format.mipmapping = true;
+    format.numColorBuffers = 2;
+    format.minFilter = GL_LINEAR_MIPMAP_LINEAR;
+    Fbo fbo(16, 16, format);
+    // Level 1 of each colour texture after a frame cleared to the given grey.
+    const auto level1 = [&](int index) {
+        std::vector<uint8_t> pixels(8 * 8 * 4, 0);
+        glBindTexture(GL_TEXTURE_2D, fbo.colorTexture(index).name());
+        glGetTexImage(GL_TEXTURE_2D, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return pixels[0];
+    };
+    for (const float grey : {1.0f, 0.0f}) {
+        fbo.bind(); // draws into both colour buffers
+        glClearColor(grey, grey, grey, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Fbo::unbindScreen();
+        EXPECT_EQ(level1(0), uint8_t(grey * 255)) << grey;
+        EXPECT_EQ(level1(1), uint8_t(grey * 255)) << grey; // not left with the previous frame's mipmaps
+    }
+}
+
 TEST_F(GlTest, ReleasingWithoutACurrentContextIsSafe)
 {
     // The show's objects outlive its context; their release then leaves GL alone.
