@@ -380,7 +380,7 @@ void AppImplSdlBasic::handleEvent(const SDL_Event& e)
     case SDL_KEYUP: {
         if (!forUs(e.key.windowID))
             break;
-        const uint32_t virtualKey = virtualKeyForSdlKeycode(e.key.keysym.sym);
+        const uint32_t virtualKey = virtualKeyForSdlKeycode(e.key.keysym.sym, (e.key.keysym.mod & KMOD_NUM) != 0);
         const ModifierState mods = modifiersFrom(e.key.keysym.mod);
         if (e.type == SDL_KEYDOWN)
             mTranslator.keyDown(virtualKey, mods);

@@ -7,8 +7,25 @@
 
 namespace qv::app {
 
-uint32_t virtualKeyForSdlKeycode(int32_t key)
+uint32_t virtualKeyForSdlKeycode(int32_t key, bool numLock)
 {
+    if (!numLock) {
+        switch (key) {
+        case SDLK_KP_0: return vk::Insert;
+        case SDLK_KP_1: return vk::End;
+        case SDLK_KP_2: return vk::Down;
+        case SDLK_KP_3: return vk::Next;
+        case SDLK_KP_4: return vk::Left;
+        case SDLK_KP_5: return vk::Clear;
+        case SDLK_KP_6: return vk::Right;
+        case SDLK_KP_7: return vk::Home;
+        case SDLK_KP_8: return vk::Up;
+        case SDLK_KP_9: return vk::Prior;
+        case SDLK_KP_PERIOD:
+        case SDLK_KP_DECIMAL: return vk::Delete;
+        default: break;
+        }
+    }
     if (key >= SDLK_a && key <= SDLK_z)
         return vk::KeyA + uint32_t(key - SDLK_a);
     if (key >= SDLK_0 && key <= SDLK_9)

@@ -299,6 +299,8 @@ TEST(Input, SyntheticSdlEventsThroughTheBackEnd)
         {"escape", {keyDown(SDLK_ESCAPE, 0)}, {"keydown code=27 char=27 mods=0"}},
         {"F1", {keyDown(SDLK_F1, 0)}, {"keydown code=282 char=0 mods=0"}},
         {"keypad 5", {keyDown(SDLK_KP_5, KMOD_NUM)}, {"keydown code=261 char=53 mods=0"}},
+        {"keypad without num lock", {keyDown(SDLK_KP_8, 0), keyDown(SDLK_KP_PERIOD, 0)},
+         {"keydown code=273 char=0 mods=0", "keydown code=127 char=0 mods=0"}},
         {"press, drag, release",
          {button(true, SDL_BUTTON_LEFT, 10, 11), motion(12, 13, SDL_BUTTON_LMASK), button(false, SDL_BUTTON_LEFT, 12, 13),
           motion(14, 15, 0)},
