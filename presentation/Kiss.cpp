@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 namespace quelvane {
 
@@ -106,6 +107,11 @@ void Kiss::allocate(int32_t sampleCount)
     // KISS FFT refuses odd sizes (it says so on stderr and returns no configuration).
     mForwardPlan = kiss_fftr_alloc(n, 0, nullptr, nullptr);
     mInversePlan = kiss_fftr_alloc(n, 1, nullptr, nullptr);
+    if (n % 2 == 0 && (mForwardPlan == nullptr || mInversePlan == nullptr)) {
+        // An even size is always accepted, so a missing configuration means memory ran out.
+        release();
+        throw std::bad_alloc();
+    }
 
     mInverseInput.assign(bins, kiss_fft_cpx{0.0f, 0.0f});
     mForwardOutput.assign(bins, kiss_fft_cpx{0.0f, 0.0f});

@@ -37,6 +37,7 @@ public:
 
     // Makes an analyser for blocks of `sampleCount` samples; an odd count leaves it
     // without FFT configurations (KISS FFT refuses them), so no transform ever runs.
+    // Throws std::bad_alloc when memory for an even size's configurations runs out.
     static KissRef create(int32_t sampleCount);
 
     explicit Kiss(int32_t sampleCount);
