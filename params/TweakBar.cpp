@@ -613,6 +613,8 @@ int TwDeleteBar(TwBar* bar)
     if (it == lib.bars.end())
         return fail("not a live bar");
     lib.bars.erase(it);
+    // An edit in the deleted bar is over; the next draw finds out whether another bar edits.
+    lib.editing = false;
     return 1;
 }
 

@@ -280,6 +280,17 @@ TEST_F(TweakBarDrawTest, DraggingTheFieldChangesTheBoundFloatAndKeysGoToTheEditO
     fieldCentre("shown", x, y);
     drag(x, y, 40);
     EXPECT_EQ(shown, 5.0f) << "read-only values are not written";
+
+    // Deleting the bar in the middle of an edit ends it, even when nothing is drawn any more.
+    fieldCentre("value", x, y);
+    TwMouseMotion(x, y);
+    frame();
+    TwMouseButton(TW_MOUSE_PRESSED, TW_MOUSE_LEFT);
+    frame();
+    ASSERT_EQ(TwKeyPressed('a', TW_KMOD_NONE), 1);
+    ASSERT_EQ(TwDeleteBar(bar), 1);
+    bar = nullptr;
+    EXPECT_EQ(TwKeyPressed(27, TW_KMOD_NONE), 0) << "Escape reaches the application again";
 }
 
 TEST_F(TweakBarDrawTest, DirectionAndRotationFieldsEditInPlace)
