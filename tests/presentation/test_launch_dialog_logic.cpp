@@ -65,8 +65,10 @@ TEST(LaunchTemplate, TitleControlsAndPixelSize)
         EXPECT_EQ(c.id, controls[i].id);
         EXPECT_EQ(c.kind, controls[i].kind);
         EXPECT_STREQ(c.text, controls[i].text);
-        EXPECT_EQ(c.rect.x, controls[i].rect.x);
-        EXPECT_EQ(c.rect.height, controls[i].rect.height);
+        EXPECT_EQ(c.rect.x, controls[i].rect.x) << c.id;
+        EXPECT_EQ(c.rect.y, controls[i].rect.y) << c.id;
+        EXPECT_EQ(c.rect.width, controls[i].rect.width) << c.id;
+        EXPECT_EQ(c.rect.height, controls[i].rect.height) << c.id;
     }
     EXPECT_TRUE(t.controls[0].style & StyleDefaultButton);
     EXPECT_FALSE(t.controls[1].style & StyleDefaultButton);
