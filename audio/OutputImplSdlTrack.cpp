@@ -183,6 +183,9 @@ void OutputImplSdl::Track::fillLoop()
             endOfData = true;
             break;
         }
+        // Whatever a loader reports, only the chunk it was given is played and captured.
+        if (block.byteSize > mChunkBytes)
+            block.byteSize = mChunkBytes;
         mVoice->submit(chunk, block.byteSize);
         if (mCaptureEnabled)
             captureChunk(chunk, block.byteSize);

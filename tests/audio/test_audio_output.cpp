@@ -343,6 +343,68 @@ TEST_F(TrackTest, DestroyingTheOutputHaltsTracksHeldElsewhere)
     EXPECT_TRUE(std::equal(rest.begin(), rest.end(), ref.samples.end() - rest.size()));
 }
 
+namespace {
+
+// A source of 16-bit stereo whose loader fills the block it is given but reports twice the
+// bytes: a loader written against the interface can get its sizes wrong.
+class OverreportingSource : public Source {
+public:
+    OverreportingSource()
+    {
+        mSampleRate = 44100;
+        mChannelCount = 2;
+        mBitsPerSample = 16;
+        mBlockAlign = 4;
+        mSampleType = SampleType::Int16;
+    }
+    LoaderRef makeLoader(const TargetRef&) override { return std::make_shared<Loader>(); }
+
+    class Loader : public audio::Loader {
+    public:
+        uint32_t fillBuffers(BufferSet& buffers) override
+        {
+            BufferT& block = buffers.buffers[0];
+            if (mChunks == 3) {
+                block.frameCount = 0;
+                block.byteSize = 0;
+                return 0;
+            }
+            auto* out = static_cast<int16_t*>(block.data);
+            for (uint32_t i = 0; i < block.byteSize / 2; ++i)
+                out[i] = int16_t(mNext++ % 30000);
+            ++mChunks;
+            block.byteSize *= 2;
+            block.frameCount *= 2;
+            mPosition += block.frameCount;
+            return block.frameCount;
+        }
+        uint64_t framePosition() const override { return mPosition; }
+        void seekToFrame(uint64_t frame) override { mPosition = frame; }
+
+    private:
+        int mChunks = 0;
+        uint32_t mNext = 0;
+        uint64_t mPosition = 0;
+    };
+};
+
+} // namespace
+
+TEST_F(TrackTest, ALoaderReportingMoreThanItsBlockHoldsPlaysOnlyTheBlock)
+{
+    auto track = std::dynamic_pointer_cast<OutputImplSdl::Track>(output->addSourceTrack(std::make_shared<OverreportingSource>(), false));
+    ASSERT_EQ(track->chunkFrames(), 2048u);
+    track->setCapture(true);
+    track->start();
+    const auto played = playOut(*device, *track);
+    std::vector<int16_t> expected(3 * 2048 * 2);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        expected[i] = int16_t(i % 30000);
+    EXPECT_EQ(played, expected);
+    ASSERT_TRUE(track->latestCapture());
+    EXPECT_EQ(track->latestCapture()->frameCount(), 2048u);
+}
+
 TEST_F(TrackTest, NoCaptureIsPublishedBeforeABufferFills)
 {
     // A stream of only two MPEG frames (after the encoder's info frame): its captured chunks
