@@ -200,6 +200,29 @@ TEST_F(GlTest, AtlasOfTheShowsGlyphSet)
     }
 }
 
+TEST_F(GlTest, PremultipliedAtlasKeepsTheCoverageInTheColour)
+{
+    const Font font = embeddedFont(40.0f);
+    const uint16_t o = *font.glyphIndices("O").begin();
+    for (const bool premultiplied : {false, true}) {
+        TextureFontFormat format;
+        format.premultiplied = premultiplied;
+        const TextureFontRef tf = TextureFont::create(font, "O", format);
+        const GlyphSlot& slot = tf->glyphSlots().at(o);
+        const Pixels atlas = GlContext::readTexture(tf->textures()[0].name(), 1024, 1024);
+        int partial = 0;
+        for (int y = slot.cell.y1; y < slot.cell.y2; ++y) {
+            for (int x = slot.cell.x1; x < slot.cell.x2; ++x) {
+                const uint8_t* px = atlas.at(x, y);
+                const uint8_t expected = premultiplied ? px[3] : (px[3] ? 255 : 0);
+                ASSERT_EQ(px[0], expected) << premultiplied << " at " << x << "," << y;
+                partial += px[3] > 0 && px[3] < 255;
+            }
+        }
+        EXPECT_GT(partial, 0); // the rim of the O has partial coverage
+    }
+}
+
 TEST_F(GlTest, TextReadsBackWhereTheLayoutPutIt)
 {
     const Font font = embeddedFont(146.0f);
