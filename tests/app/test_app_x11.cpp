@@ -8,6 +8,7 @@
 
 #include "tests/support/XSession.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -199,7 +200,7 @@ TEST(X11, FullScreenAtAModeTheServerLacksCoversTheScreen)
     EXPECT_NE(geometry.find("Height: " + std::to_string(sh) + "\n"), std::string::npos) << geometry;
 }
 
-TEST(X11, EscapeFromXdotoolReachesOnKeyPress)
+TEST(X11, EscapeAndKeypadFromXdotoolReachOnKeyPress)
 {
     const std::string title = uniqueTitle("escape");
     std::vector<int32_t> keys;
@@ -209,7 +210,7 @@ TEST(X11, EscapeFromXdotoolReachesOnKeyPress)
     app->onUpdate = [&](X11App& a) {
         if (a.elapsedFrames() == 3) {
             const std::string cmd =
-                "timeout 10 xdotool windowfocus " + x11Id(a.renderer()->nativeWindow()) + " key Escape";
+                "timeout 10 xdotool windowfocus " + x11Id(a.renderer()->nativeWindow()) + " key KP_Up Escape";
             EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         }
         if (a.elapsedSeconds() > 20.0) {
@@ -221,4 +222,7 @@ TEST(X11, EscapeFromXdotoolReachesOnKeyPress)
     EXPECT_FALSE(timedOut) << "Escape never arrived";
     ASSERT_FALSE(keys.empty());
     EXPECT_EQ(keys.back(), key::Escape);
+    // The server starts with num lock off: the keypad's 8 is its up arrow.
+    EXPECT_NE(std::find(keys.begin(), keys.end(), key::Up), keys.end());
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), key::Kp0 + 8), keys.end());
 }
