@@ -2,7 +2,7 @@
 #include "app/AppImplSdlRendererGl.h"
 
 #include "app/App.h"
-#include "app/DefaultProjection.h"
+#include "app/DefaultMatricesGl.h"
 #include "app/GlContextState.h"
 #include "app/RendererGl.h"
 
@@ -194,16 +194,11 @@ void AppImplSdlRendererGl::defaultResize()
     makeCurrent();
     const int32_t w = mApp->windowWidth();
     const int32_t h = mApp->windowHeight();
-    glViewport(0, 0, w, h);
-    if (w < 1 || h < 1)
-        return; // a minimised window: no projection can be made for it
-    const DefaultProjection p = defaultProjection(w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(p.projection.data());
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(p.view.data());
-    glScalef(1.0f, -1.0f, 1.0f);
-    glTranslatef(0.0f, -float(h), 0.0f);
+    if (w < 1 || h < 1) {
+        glViewport(0, 0, w, h); // a minimised window: no projection can be made for it
+        return;
+    }
+    loadDefaultMatrices(w, h);
 }
 
 Surface8u AppImplSdlRendererGl::readWindowPixels(const Recti& area)

@@ -1,6 +1,6 @@
 // Frame benchmark: the show's picture drawn with the toolkit (feedback framebuffer, ball ring, window pass).
 // Usage: bench_frame WIDTH HEIGHT FRAMES. Prints name=value lines, the last one per_frame_ms=<median>.
-#include "app/DefaultProjection.h"
+#include "app/DefaultMatricesGl.h"
 #include "app/Resources.h"
 #include "gl/Fbo.h"
 #include "gl/Gl.h"
@@ -20,19 +20,6 @@
 using namespace qv;
 
 namespace {
-
-// The framework's default matrices: window pixels, origin upper left, y down.
-void setDefaultMatrices(int w, int h)
-{
-    const app::DefaultProjection p = app::defaultProjection(w, h);
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(p.projection.data());
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(p.view.data());
-    glScalef(1.0f, -1.0f, 1.0f);
-    glTranslatef(0.0f, -float(h), 0.0f);
-}
 
 struct Scene {
     Quatf rotation{0, 0, 0, 0};
@@ -102,7 +89,7 @@ int main(int argc, char** argv)
     }
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(0);
-    setDefaultMatrices(w, h);
+    app::loadDefaultMatrices(w, h);
 
     std::vector<double> times;
     unsigned long long hash = 0;

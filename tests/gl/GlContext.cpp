@@ -1,7 +1,7 @@
 // Test fixture: SDL window and GL context set-up, default matrices and read-back.
 #include "GlContext.h"
 
-#include "app/DefaultProjection.h"
+#include "app/DefaultMatricesGl.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -54,14 +54,7 @@ void GlContext::makeCurrent(bool current)
 
 void GlContext::setPixelMatrices(int32_t w, int32_t h)
 {
-    const app::DefaultProjection p = app::defaultProjection(w, h);
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(p.projection.data());
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(p.view.data());
-    glScalef(1.0f, -1.0f, 1.0f);
-    glTranslatef(0.0f, -float(h), 0.0f);
+    app::loadDefaultMatrices(w, h);
 }
 
 Pixels GlContext::readPixels(int32_t w, int32_t h)
