@@ -1,7 +1,7 @@
 // RaveRivadApp: the show's application object (setup, per-frame sound analysis, drawing, timeline).
 #include "presentation/RaveRivadApp.h"
 
-#include "app/DefaultProjection.h"
+#include "app/DefaultMatricesGl.h"
 #include "app/Resources.h"
 #include "audio/IoRegistrar.h"
 #include "audio/Output.h"
@@ -16,22 +16,6 @@
 #include <algorithm>
 
 namespace quelvane {
-
-namespace {
-
-// Loads the window-pixel camera (origin upper left, y down) for a width x height target.
-void loadPixelSpace(int32_t width, int32_t height)
-{
-    const qv::app::DefaultProjection p = qv::app::defaultProjection(width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(p.projection.data());
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(p.view.data());
-    glScalef(1.0f, -1.0f, 1.0f);
-    glTranslatef(0.0f, -static_cast<float>(height), 0.0f);
-}
-
-} // namespace
 
 // The off-screen picture that is fed back every frame, and the copy of the previous frame the
 // feedback pass draws from (drawing from the texture being rendered into is undefined in GL).
@@ -262,9 +246,8 @@ void RaveRivadApp::draw()
     // the show pass stretches it over the window.
     FeedbackTarget& feedback = *mFeedback;
     feedback.fbo.bind();
-    glViewport(0, 0, mChosenWidth, mChosenHeight);
     gl::saveMatrices();
-    loadPixelSpace(mChosenWidth, mChosenHeight);
+    qv::app::loadDefaultMatrices(mChosenWidth, mChosenHeight);
 
     // Feedback pass: last frame's picture, turned and zoomed about the centre, drawn over itself.
     {
