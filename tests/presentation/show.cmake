@@ -27,3 +27,9 @@ if(TARGET quelvane)
   target_compile_definitions(test_e2e_show PRIVATE QUELVANE_EXE="$<TARGET_FILE:quelvane>")
   add_dependencies(test_e2e_show quelvane)
 endif()
+qv_add_test(test_show_golden
+  SOURCES "${CMAKE_CURRENT_LIST_DIR}/test_show_golden.cpp"
+  LIBS qv_show
+  GL
+  RESOURCES ${QV_SHOW_RESOURCES}
+)
