@@ -29,6 +29,9 @@ public:
     static constexpr uint32_t CAPTURE_FRAMES = 2500;
     // Chunk length when the loader cannot tell its largest chunk.
     static constexpr uint32_t DEFAULT_CHUNK_FRAMES = 2048;
+    // The most bytes one ring chunk may take, whatever the format or the loader: a track's
+    // chunk memory stays below RING_CHUNKS times this.
+    static constexpr uint32_t MAX_CHUNK_BYTES = 256 * 1024;
 
     class Track;
 

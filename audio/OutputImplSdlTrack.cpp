@@ -59,9 +59,21 @@ OutputImplSdl::Track::Track(const SourceRef& source, OutputImplSdl* owner)
     if (!mLoader)
         throw IoExceptionFailedLoad("the source made no loader");
 
-    mChunkBytes = mLoader->maxChunkBytes();
-    if (mChunkBytes == 0)
-        mChunkBytes = uint32_t(mVoiceFormat.blockAlign) * DEFAULT_CHUNK_FRAMES;
+    // A loader that delivers chunks larger than the bound cannot be played without losing
+    // samples; one that cannot tell gets chunks of whole frames within the bound.
+    const uint32_t announced = mLoader->maxChunkBytes();
+    if (announced > MAX_CHUNK_BYTES) {
+        char reason[160];
+        std::snprintf(reason, sizeof(reason), "the decoder's chunks of %u bytes exceed the track's limit of %u bytes",
+                      unsigned(announced), unsigned(MAX_CHUNK_BYTES));
+        throw IoExceptionFailedLoad(reason);
+    }
+    if (announced != 0) {
+        mChunkBytes = announced;
+    } else {
+        const uint32_t framesInBound = MAX_CHUNK_BYTES / mVoiceFormat.blockAlign; // at least 4: blockAlign < 64 KiB
+        mChunkBytes = uint32_t(mVoiceFormat.blockAlign) * std::min(DEFAULT_CHUNK_FRAMES, framesInBound);
+    }
     mChunkFrames = mChunkBytes / mVoiceFormat.blockAlign;
     mChunkMemory.assign(std::size_t(RING_CHUNKS) * mChunkBytes, 0);
     mCaptureScratch.assign(std::size_t(mChunkFrames) * mVoiceFormat.channelCount, 0.0f);

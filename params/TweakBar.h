@@ -9,25 +9,26 @@ namespace params {
 // An opaque bar handle.
 struct TwBar;
 
-// Graphics back ends; only OpenGL is available.
-enum TwGraphAPI { TW_OPENGL = 1 };
+// Graphics back ends; only OpenGL is available. The enumerations below take any int a caller
+// passes (a fixed underlying type), so a value outside them is refused, never undefined.
+enum TwGraphAPI : int { TW_OPENGL = 1 };
 
 // Variable types that can be bound.
-enum TwType {
+enum TwType : int {
     TW_TYPE_UNDEF = 0,
     TW_TYPE_FLOAT = 12, // one float
     TW_TYPE_QUAT4F = 19, // four floats x, y, z, w, edited as a rotation
     TW_TYPE_DIR3F = 21, // three floats x, y, z, edited as a direction
 };
 
-enum TwMouseAction { TW_MOUSE_RELEASED = 0, TW_MOUSE_PRESSED = 1 };
-enum TwMouseButtonID { TW_MOUSE_LEFT = 1, TW_MOUSE_MIDDLE = 2, TW_MOUSE_RIGHT = 3 };
+enum TwMouseAction : int { TW_MOUSE_RELEASED = 0, TW_MOUSE_PRESSED = 1 };
+enum TwMouseButtonID : int { TW_MOUSE_LEFT = 1, TW_MOUSE_MIDDLE = 2, TW_MOUSE_RIGHT = 3 };
 
 // Modifier bits of TwKeyPressed.
-enum TwKeyModifier { TW_KMOD_NONE = 0x0000, TW_KMOD_SHIFT = 0x0003, TW_KMOD_CTRL = 0x00C0, TW_KMOD_ALT = 0x0100 };
+enum TwKeyModifier : int { TW_KMOD_NONE = 0x0000, TW_KMOD_SHIFT = 0x0003, TW_KMOD_CTRL = 0x00C0, TW_KMOD_ALT = 0x0100 };
 
 // Keys of TwKeyPressed without a character of their own (characters are passed as themselves).
-enum TwKeySpecial {
+enum TwKeySpecial : int {
     TW_KEY_BACKSPACE = '\b',
     TW_KEY_TAB = '\t',
     TW_KEY_RETURN = '\r',
@@ -85,7 +86,7 @@ int TwWindowSize(int width, int height);
 // size is unknown. Edits write the bound variables in place.
 int TwDraw();
 
-enum TwParamValueType { TW_PARAM_INT32 = 0, TW_PARAM_FLOAT = 1, TW_PARAM_DOUBLE = 2, TW_PARAM_CSTRING = 3 };
+enum TwParamValueType : int { TW_PARAM_INT32 = 0, TW_PARAM_FLOAT = 1, TW_PARAM_DOUBLE = 2, TW_PARAM_CSTRING = 3 };
 
 // Reads a parameter of a bar (varName null) or of one of its variables into outValues.
 // Bar: size, position, color, alpha, visible, iconified (int), label, help (text).

@@ -152,6 +152,11 @@ void RaveRivadApp::analyseBlock(const qv::audio::PcmBlockRef& block, int32_t win
     if (!block) {
         return; // no block at all: like a missing capture, nothing changes
     }
+    if (peakGaps.size() < mSummedGapCount) {
+        // The list was cleared (a restart of the soundtrack): the running sum starts again.
+        mSummedGapCount = 0;
+        mPeakGapSum = 0;
+    }
     const int32_t frames = static_cast<int32_t>(block->frameCount);
     if (frames != 0) {
         if (!analyserMade) {
@@ -202,12 +207,12 @@ void RaveRivadApp::analyseBlock(const qv::audio::PcmBlockRef& block, int32_t win
 
     // Tempo from the mean gap, as samples at 44.1 kHz per beat.
     const size_t gapCount = peakGaps.size();
+    // The sum of the whole list, kept as it grows; it wraps as 32-bit arithmetic does.
+    for (; mSummedGapCount < gapCount; ++mSummedGapCount) {
+        mPeakGapSum += static_cast<uint32_t>(peakGaps[mSummedGapCount]);
+    }
     if (gapCount >= 2) {
-        uint32_t wrappedSum = 0; // the 32-bit sum, wrapping as 32-bit arithmetic does
-        for (int32_t gap : peakGaps) {
-            wrappedSum += static_cast<uint32_t>(gap);
-        }
-        const int32_t sum = static_cast<int32_t>(wrappedSum);
+        const int32_t sum = static_cast<int32_t>(mPeakGapSum);
         if (sum <= 0) {
             tempoEstimate = 0.0f;
         } else {

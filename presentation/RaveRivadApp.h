@@ -93,6 +93,9 @@ private:
     std::unique_ptr<FeedbackTarget> mFeedback;
     // The block captureSamples points into, held until a later capture replaces it.
     std::shared_ptr<qv::audio::SampleBlock<float>> mAnalysedBlock;
+    // Running sum of peakGaps (wrapping 32-bit) over its first mSummedGapCount entries.
+    uint32_t mPeakGapSum = 0;
+    size_t mSummedGapCount = 0;
 };
 
 } // namespace quelvane

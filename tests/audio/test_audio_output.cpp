@@ -405,6 +405,81 @@ TEST_F(TrackTest, ALoaderReportingMoreThanItsBlockHoldsPlaysOnlyTheBlock)
     EXPECT_EQ(track->latestCapture()->frameCount(), 2048u);
 }
 
+namespace {
+
+// A source whose loader announces chunks of the given size.
+class AnnouncingSource : public OverreportingSource {
+public:
+    explicit AnnouncingSource(uint32_t chunkBytes) : mChunkBytes(chunkBytes) {}
+    LoaderRef makeLoader(const TargetRef&) override { return std::make_shared<Loader>(mChunkBytes); }
+
+    class Loader : public OverreportingSource::Loader {
+    public:
+        explicit Loader(uint32_t chunkBytes) : mChunkBytes(chunkBytes) {}
+        uint32_t maxChunkBytes() const override { return mChunkBytes; }
+
+    private:
+        uint32_t mChunkBytes;
+    };
+
+private:
+    uint32_t mChunkBytes;
+};
+
+} // namespace
+
+TEST_F(TrackTest, ChunkMemoryStaysBoundedWhateverTheFormat)
+{
+    // Every frame of a WAVE source takes its block alignment in bytes, whatever its samples need.
+    struct Case {
+        const char* what;
+        uint16_t tag, channels, blockAlign, bits;
+        uint32_t frames;       // frames in the data chunk
+        uint32_t chunkFrames;  // frames of one ring chunk
+    };
+    const Case cases[] = {
+        {"16-bit stereo", 1, 2, 4, 16, 10, 2048},
+        {"8 channels of float", 3, 8, 32, 32, 10, 2048},
+        {"frames padded to 4096 bytes", 1, 2, 4096, 16, 10, 64},
+        {"block alignment 65535 (a 52-byte file)", 1, 2, 65535, 16, 0, 4},
+        {"block alignment 65535 with frames", 1, 2, 65535, 16, 10, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> body(std::size_t(c.frames) * c.blockAlign, 0);
+        for (uint32_t f = 0; f < c.frames; ++f)
+            body[std::size_t(f) * c.blockAlign + 1] = uint8_t(f + 1); // first sample: (f + 1) * 256 in 16-bit
+        if (c.frames == 0)
+            body.assign(8, 0); // the data of the 52-byte file: less than one frame
+        const auto bytes = WavImage().fmt(c.tag, c.channels, 44100, c.blockAlign, c.bits).chunk("data", body).bytes();
+        auto track = std::dynamic_pointer_cast<OutputImplSdl::Track>(
+            output->addSourceTrack(openAudioSource(sourceOver(bytes), "wav"), false));
+        ASSERT_TRUE(track);
+        EXPECT_EQ(track->chunkFrames(), c.chunkFrames);
+        EXPECT_EQ(track->chunkBytes(), c.chunkFrames * c.blockAlign);
+        EXPECT_LE(std::size_t(track->chunkBytes()) * OutputImplSdl::RING_CHUNKS, 1024u * 1024u);
+        track->start();
+        const auto played = playOut(*device, *track);
+        if (c.tag == 1 && c.channels == 2) {
+            ASSERT_EQ(played.size(), std::size_t(c.frames) * 2);
+            for (uint32_t f = 0; f < c.frames; ++f)
+                EXPECT_EQ(played[std::size_t(f) * 2], int16_t((f + 1) * 256)) << "frame " << f;
+        }
+        output->removeTrack(track->trackId());
+    }
+
+    // A decoder whose chunks do not fit the bound cannot be played without losing samples.
+    try {
+        output->addSourceTrack(std::make_shared<AnnouncingSource>(OutputImplSdl::MAX_CHUNK_BYTES + 4), false);
+        ADD_FAILURE() << "a track was made";
+    } catch (const IoExceptionFailedLoad& e) {
+        EXPECT_NE(std::string(e.what()).find("exceed the track's limit"), std::string::npos) << e.what();
+    }
+    auto atBound = std::dynamic_pointer_cast<OutputImplSdl::Track>(
+        output->addSourceTrack(std::make_shared<AnnouncingSource>(OutputImplSdl::MAX_CHUNK_BYTES), false));
+    EXPECT_EQ(atBound->chunkBytes(), OutputImplSdl::MAX_CHUNK_BYTES);
+}
+
 TEST_F(TrackTest, NoCaptureIsPublishedBeforeABufferFills)
 {
     // A stream of only two MPEG frames (after the encoder's info frame): its captured chunks

@@ -136,6 +136,47 @@ TEST(ShowAnalysis, GapsAveraging441GiveTempo6)
     EXPECT_EQ(app->tempoEstimate, static_cast<float>(44100.0 / 200.0 * 60.0 / 1000.0));
 }
 
+TEST(ShowAnalysis, TempoSumsTheWholeListEveryFrameWrappingAt32Bits)
+{
+    // The estimate from the list as it stands: its 32-bit sum wraps, a sum of 0 or less gives 0.
+    const auto tempoOf = [](const std::vector<int32_t>& gaps, float previous) {
+        if (gaps.size() < 2)
+            return previous;
+        uint32_t wrapped = 0;
+        for (int32_t g : gaps)
+            wrapped += static_cast<uint32_t>(g);
+        const int32_t sum = static_cast<int32_t>(wrapped);
+        if (sum <= 0)
+            return 0.0f;
+        return static_cast<float>(44100.0 / (static_cast<double>(sum) / static_cast<double>(gaps.size())) * 60.0 / 1000.0);
+    };
+    struct Case {
+        const char* what;
+        std::vector<int32_t> preset; // the list before the first frame
+    };
+    const Case cases[] = {
+        {"an empty list", {}},
+        {"a sum that wraps to a negative value", {0x7FFFFFFF, 0x7FFFFFFF}},
+        {"a sum that wraps past zero", {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 5}},
+    };
+    for (const Case& c : cases) {
+        auto app = freshApp();
+        app->peakGaps = c.preset;
+        for (int frame = 0; frame < 60; ++frame) {
+            if (frame == 40) {
+                app->peakGaps.clear(); // as a restart of the soundtrack does
+                app->firstPeakGap = -1;
+                app->gapCounter = 0;
+            }
+            const int at = (frame * 379) % 1000;
+            app->analyseBlock(monoCapture(2000, {{at, 0.5f}, {(at + 500) % 1000, 0.5f}})->interleavedSamples(), 768);
+            const float before = app->tempoEstimate;
+            EXPECT_EQ(app->tempoEstimate, tempoOf(app->peakGaps, before)) << c.what << ", frame " << frame;
+        }
+        EXPECT_GT(app->peakGaps.size(), 10u) << c.what;
+    }
+}
+
 TEST(ShowAnalysis, LevelAndItsHistory)
 {
     auto app = freshApp();
