@@ -48,7 +48,7 @@ public:
     uint64_t totalFrames();
 
 private:
-    SourceFileMpg123* mSource;
+    [[maybe_unused]] SourceFileMpg123* mSource; // not owned: the track that owns the loader holds the source
     WaveFormat mChosenFormat;
     Mpg123Stream mStream;
     uint32_t mMaxChunkBytes = 0;

@@ -141,8 +141,11 @@ Font::Font(const DataSourceRef& source, float size) : mObj(std::make_shared<Obj>
     // The em is size pixels.
     mObj->finishSetup(FT_F26Dot6(std::lround(double(size) * 64.0)));
 
-    const bool known = std::any_of(manager.memoryFonts.begin(), manager.memoryFonts.end(),
-                                   [&](const MemoryFont& f) { return f.bytes->data() == bytes->data(); });
+    // Lookups by name take the first font of a family, so only the first is kept: fonts made
+    // again and again from fresh bytes of one family hold no more memory.
+    const bool known = std::any_of(manager.memoryFonts.begin(), manager.memoryFonts.end(), [&](const MemoryFont& f) {
+        return f.bytes->data() == bytes->data() || strcasecmp(f.family.c_str(), mObj->name.c_str()) == 0;
+    });
     if (!known)
         manager.memoryFonts.push_back(MemoryFont{mObj->name, bytes});
 }

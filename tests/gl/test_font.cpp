@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,6 +34,27 @@ TEST(Font, EmbeddedDejaVuSans)
     const Rectf h = font.glyphBoundingBox(*font.glyphIndices("H").begin());
     EXPECT_NEAR(h.y1, 106.0f, 2.0f); // top of the black box above the baseline
     EXPECT_NEAR(h.y2 - h.y1, 106.0f, 2.0f);
+}
+
+TEST(Font, FreshBytesOfAKnownFamilyAreNotKeptForTheProcess)
+{
+    // The embedded font is the process's DejaVu Sans; copies of its bytes make fonts of their
+    // own but are released with them (a program reading many fonts must not keep them all).
+    const Font first = embeddedFont(12.0f);
+    const Buffer embedded = app::loadEmbeddedResource(128, "TTF")->buffer();
+    for (int copy = 0; copy < 3; ++copy) {
+        void* block = std::malloc(embedded->dataSize());
+        ASSERT_NE(block, nullptr);
+        std::memcpy(block, embedded->data(), embedded->dataSize());
+        const Buffer bytes = BufferRecord::adopt(block, embedded->dataSize());
+        {
+            const Font font(makeBufferDataSource(bytes), 20.0f);
+            EXPECT_EQ(font.name(), "DejaVu Sans");
+            EXPECT_FALSE(font.glyphIndices("A").empty());
+        }
+        EXPECT_EQ(bytes.use_count(), 1) << "copy " << copy << " is still held";
+    }
+    EXPECT_EQ(Font("DejaVu Sans", 12.0f).name(), "DejaVu Sans");
 }
 
 TEST(Font, ShapingWithLigaturesAndRepeats)

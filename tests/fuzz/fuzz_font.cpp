@@ -1,0 +1,61 @@
+// Fuzz target: a font from arbitrary bytes: parse, metrics, shaping and every glyph's bitmap.
+#include "core/Buffer.h"
+#include "core/DataSource.h"
+#include "gl/Font.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace qv;
+
+namespace {
+
+// A text with ligatures, accents, a space and a character the font may not have.
+const char kText[] = "fi fl Hello, World! \xC3\xA9\xC3\xA0 \xE2\x82\xAC";
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    const float pixels = float(input.ConsumeIntegralInRange<int>(1, 96));
+    const std::vector<uint8_t> rest = input.ConsumeRemainingBytes<uint8_t>();
+    if (rest.empty())
+        return 0;
+    // The font keeps its bytes (a family is found by name later), so they are its own copy.
+    void* block = std::malloc(rest.size());
+    std::memcpy(block, rest.data(), rest.size());
+    const Buffer bytes = BufferRecord::adopt(block, uint32_t(rest.size()));
+    try {
+        const Font font(makeBufferDataSource(bytes), pixels);
+        font.ascent();
+        font.descent();
+        const std::vector<ShapedGlyph> shaped = font.shapeGlyphs(kText);
+        GlyphBitmap bitmap;
+        for (const ShapedGlyph& g : shaped) {
+            try {
+                const Rectf box = font.glyphBoundingBox(g.index);
+                (void)box;
+            } catch (const FontGlyphFailureExc&) {
+            }
+            if (font.glyphBitmap(g.index, &bitmap)) {
+                if (bitmap.rowBytes < bitmap.blackBoxX || bitmap.rowBytes % 4 != 0
+                    || bitmap.levels.size() != std::size_t(bitmap.rowBytes) * std::size_t(bitmap.blackBoxY))
+                    std::abort();
+                for (uint8_t level : bitmap.levels)
+                    if (level > 64)
+                        std::abort(); // coverage comes in 65 levels
+            }
+        }
+        // The family can be found again by its name.
+        Font(font.name(), 12.0f);
+    } catch (const FontInvalidNameExc&) {
+    }
+    return 0;
+}
