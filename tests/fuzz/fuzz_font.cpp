@@ -1,5 +1,6 @@
 // Fuzz target: a font from arbitrary bytes: parse, metrics, shaping and every glyph's bitmap.
-#include "core/Buffer.h"
+#include "FuzzSupport.h"
+
 #include "core/DataSource.h"
 #include "gl/Font.h"
 
@@ -7,7 +8,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,15 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider input(data, size);
     const float pixels = float(input.ConsumeIntegralInRange<int>(1, 96));
-    const std::vector<uint8_t> rest = input.ConsumeRemainingBytes<uint8_t>();
-    if (rest.empty())
+    const DataSourceRef source = qvfuzz::remainingBytesAsSource(input);
+    if (!source)
         return 0;
-    // The font keeps its bytes (a family is found by name later), so they are its own copy.
-    void* block = std::malloc(rest.size());
-    std::memcpy(block, rest.data(), rest.size());
-    const Buffer bytes = BufferRecord::adopt(block, uint32_t(rest.size()));
     try {
-        const Font font(makeBufferDataSource(bytes), pixels);
+        const Font font(source, pixels);
         font.ascent();
         font.descent();
         const std::vector<ShapedGlyph> shaped = font.shapeGlyphs(kText);

@@ -1,17 +1,16 @@
 // Fuzz target: a texture font from arbitrary font bytes on a real GL context (SDL's offscreen
 // driver): atlas build, upload and drawing of a text.
-#include "core/Buffer.h"
+#include "FuzzSupport.h"
+
 #include "core/DataSource.h"
 #include "gl/Font.h"
 #include "gl/Texture.h"
 #include "gl/TextureFont.h"
-#include "tests/gl/GlContext.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -22,8 +21,6 @@ using namespace qv;
 
 namespace {
 
-qv::test::GlContext* context = nullptr; // lives for the whole run
-
 // Glyph sets to build the atlas for: the show's own, a few letters, ligatures, only a space
 // (no glyph with pixels) and malformed UTF-8.
 const char* const kGlyphSets[] = {nullptr, "AB BA", "fi fl ffi", " ", "bad \xC3(", "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789"};
@@ -32,9 +29,7 @@ const char* const kGlyphSets[] = {nullptr, "AB BA", "fi fl ffi", " ", "bad \xC3(
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    context = new qv::test::GlContext(128, 64);
+    qvfuzz::openOffscreenContext(128, 64);
     return 0;
 }
 
@@ -45,14 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t atlasSide = 32 << input.ConsumeIntegralInRange<int>(0, 3); // 32 to 256
     const bool mipmapping = input.ConsumeBool();
     const std::size_t set = input.ConsumeIntegralInRange<std::size_t>(0, std::size(kGlyphSets) - 1);
-    const std::vector<uint8_t> rest = input.ConsumeRemainingBytes<uint8_t>();
-    if (rest.empty())
+    const DataSourceRef source = qvfuzz::remainingBytesAsSource(input);
+    if (!source)
         return 0;
-    void* block = std::malloc(rest.size());
-    std::memcpy(block, rest.data(), rest.size());
-    const Buffer bytes = BufferRecord::adopt(block, uint32_t(rest.size()));
     try {
-        const Font font(makeBufferDataSource(bytes), pixels);
+        const Font font(source, pixels);
         gl::TextureFontFormat format;
         format.setTextureSize(atlasSide, atlasSide).enableMipmapping(mipmapping);
         const std::string glyphs = kGlyphSets[set] ? kGlyphSets[set] : gl::TextureFont::defaultChars();

@@ -1,7 +1,8 @@
 // Fuzz target: the tweak bar's definition texts (TwDefine and the definitions of TwAddVarRW),
 // then input over the bar and, when the input asks, a draw on a real GL context.
+#include "FuzzSupport.h"
+
 #include "params/TweakBar.h"
-#include "tests/gl/GlContext.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -12,15 +13,9 @@
 
 using namespace qv::params;
 
-namespace {
-qv::test::GlContext* context = nullptr; // lives for the whole run
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    context = new qv::test::GlContext(160, 120);
+    qvfuzz::openOffscreenContext(160, 120);
     TwInit(TW_OPENGL, nullptr);
     TwWindowSize(160, 120);
     return 0;
