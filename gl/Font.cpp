@@ -177,9 +177,14 @@ Rectf Font::glyphBoundingBox(uint16_t glyph) const
 bool Font::glyphBitmap(uint16_t glyph, GlyphBitmap* out) const
 {
     FT_Face face = mObj->face;
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) != 0)
+    // Measured before it is rendered: a font's data can make a glyph of any size.
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0)
         return false;
     const FT_GlyphSlot slot = face->glyph;
+    if (slot->bitmap.width > kMaxGlyphPixels || slot->bitmap.rows > kMaxGlyphPixels)
+        return false;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return false;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
         return false;

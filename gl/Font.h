@@ -68,7 +68,10 @@ public:
     float descent() const;
     // (originX, originY, originX + blackBoxX, originY + blackBoxY); throws FontGlyphFailureExc.
     Rectf glyphBoundingBox(uint16_t glyph) const;
-    // The glyph's coverage; false when the glyph has no pixels (a space) or cannot be rendered.
+    // Glyphs wider or taller than this many pixels are not rendered.
+    static constexpr uint32_t kMaxGlyphPixels = 4096;
+    // The glyph's coverage; false when the glyph has no pixels (a space), is larger than
+    // kMaxGlyphPixels on a side, or cannot be rendered.
     bool glyphBitmap(uint16_t glyph, GlyphBitmap* out) const;
     // The set of glyphs the text shapes to (ligatures on). Malformed UTF-8 throws std::runtime_error.
     std::set<uint16_t> glyphIndices(const std::string& utf8) const;

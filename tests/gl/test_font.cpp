@@ -57,6 +57,29 @@ TEST(Font, FreshBytesOfAKnownFamilyAreNotKeptForTheProcess)
     EXPECT_EQ(Font("DejaVu Sans", 12.0f).name(), "DejaVu Sans");
 }
 
+TEST(Font, GlyphBitmapsOfEveryReasonableSizeButNoHugeOnes)
+{
+    // A font's data can make a glyph of any size (a tiny em unit, a huge outline or size): one
+    // larger than the limit on a side is measured but not rendered, so it costs no time or memory.
+    struct Case {
+        float pixels;
+        bool rendered;
+    };
+    const Case cases[] = {{12.0f, true}, {146.0f, true}, {4000.0f, true}, {20000.0f, false}};
+    for (const Case& c : cases) {
+        const Font font = embeddedFont(c.pixels);
+        const uint16_t h = *font.glyphIndices("H").begin();
+        const Rectf box = font.glyphBoundingBox(h);
+        EXPECT_NEAR(box.y2 - box.y1, 0.73f * c.pixels, 0.01f * c.pixels + 2.0f) << c.pixels;
+        GlyphBitmap bitmap;
+        EXPECT_EQ(font.glyphBitmap(h, &bitmap), c.rendered) << c.pixels;
+        if (c.rendered) {
+            EXPECT_EQ(float(bitmap.blackBoxY), box.y2 - box.y1) << c.pixels;
+            EXPECT_LE(uint32_t(bitmap.blackBoxY), Font::kMaxGlyphPixels);
+        }
+    }
+}
+
 TEST(Font, ShapingWithLigaturesAndRepeats)
 {
     const Font font = embeddedFont(40.0f);
