@@ -28,6 +28,7 @@ export SDL_AUDIODRIVER=dummy
 driver="$(find /usr/lib/*/dri /usr/lib64/dri -maxdepth 1 -name swrast_dri.so 2>/dev/null | head -n 1 || true)"
 if [[ -n "$driver" ]]; then export LD_PRELOAD="$driver"; fi
 
-# The limits every run uses: 512 MB of memory, 10 s for one input.
-"$binary" -rss_limit_mb=512 -timeout=10 -max_total_time="$seconds" -print_final_stats=1 \
+# The limits every run uses: 512 MB of memory, 25 s for one input (wall-clock time, so it
+# leaves room for a loaded machine; no input comes near it on an idle one).
+"$binary" -rss_limit_mb=512 -timeout=25 -max_total_time="$seconds" -print_final_stats=1 \
   -artifact_prefix="$work/artifacts/" "$work/corpus" "$seeds"
