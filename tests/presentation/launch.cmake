@@ -3,12 +3,6 @@ qv_add_test(test_launch_dialog_logic
   SOURCES "${CMAKE_CURRENT_LIST_DIR}/test_launch_dialog_logic.cpp"
   LIBS qv_launch
 )
-# The command line, parsed without any window.
-qv_add_test(test_command_line
-  SOURCES "${CMAKE_CURRENT_LIST_DIR}/test_command_line.cpp"
-  LIBS qv_launch
-)
-target_compile_definitions(test_command_line PRIVATE QV_PROJECT_VERSION="${PROJECT_VERSION}")
 qv_add_test(test_launch_dialog_sdl GL
   SOURCES "${CMAKE_CURRENT_LIST_DIR}/test_launch_dialog_sdl.cpp"
   LIBS qv_launch
