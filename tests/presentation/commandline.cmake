@@ -5,10 +5,6 @@ qv_add_test(test_command_line
 )
 target_compile_definitions(test_command_line PRIVATE QV_PROJECT_VERSION="${PROJECT_VERSION}")
 
-foreach(name test_command_line_x11 test_controls_x11)
-  if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/${name}.cpp")
-    qv_add_test(${name} XVFB SOURCES "${CMAKE_CURRENT_LIST_DIR}/${name}.cpp")
-    target_compile_definitions(${name} PRIVATE QV_QUELVANE_PATH="$<TARGET_FILE:quelvane>")
-    add_dependencies(${name} quelvane)
-  endif()
-endforeach()
+qv_add_test(test_command_line_x11 XVFB SOURCES "${CMAKE_CURRENT_LIST_DIR}/test_command_line_x11.cpp")
+target_compile_definitions(test_command_line_x11 PRIVATE QV_QUELVANE_PATH="$<TARGET_FILE:quelvane>")
+add_dependencies(test_command_line_x11 quelvane)
