@@ -14,12 +14,15 @@
 //   bare SDL2 + GL program opening a window of the same size; bare_first_frame_ms: the same with
 //   the show's sample count. These three are timed to the return of their first
 //   SDL_GL_SwapWindow, reported by first_swap_notice preloaded into them;
+// - first_frame_cpu_ms, bare_cpu_ms: processor time (user and system, all threads) of the whole
+//   quelvane and sample-matched bare runs, start to exit: steadier than wall time on a busy machine;
 // - ratio_plain and, last, ratio: first_frame_ms against each bare figure.
 #include "app/Clock.h"
 #include "app/RendererGl.h"
 #include "presentation/RaveRivadApp.h"
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,7 +101,8 @@ using StartFigures = std::map<std::string, double>;
 
 // One start of a program as a new process, told in QV_FIRST_SWAP_FD where to report; `preload`
 // goes into LD_PRELOAD when given. Every "<name>_ns=" figure it reports becomes "<name>" in
-// milliseconds after the spawn; other figures are kept as they are.
+// milliseconds after the spawn; other figures are kept as they are. "cpu" is the processor time
+// of the whole run in milliseconds.
 StartFigures timeOneStart(const std::string& path, std::vector<std::string> args, const std::string& preload)
 {
     int fds[2];
@@ -139,11 +143,14 @@ StartFigures timeOneStart(const std::string& path, std::vector<std::string> args
         text.append(buf, size_t(n));
     close(fds[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
 
     StartFigures figures;
+    figures["cpu"] = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     std::istringstream words(text);
     for (std::string word; words >> word;) {
         const std::size_t equals = word.find('=');
@@ -181,7 +188,7 @@ int main(int argc, char** argv)
     // The program ends itself right after its first frame: its clock has passed 0.05 s by then.
     const std::vector<std::string> showArgs{"--mode", "0", "--windowed", "--seconds", "0.05"};
 
-    std::vector<double> defaultMode, toSetup, setup, firstDraw, show, barePlain, bare;
+    std::vector<double> defaultMode, toSetup, setup, firstDraw, show, barePlain, bare, showCpu, bareCpu;
     int samples = -1;
     for (int i = 0; i < runs; ++i) {
         const StartFigures d = timeOneStart(self, {"--child", "1920", "1080", "0"}, "");
@@ -206,6 +213,8 @@ int main(int argc, char** argv)
         barePlain.push_back(b.at("presented"));
         bare.push_back(bm.at("presented"));
         show.push_back(s.at("presented"));
+        bareCpu.push_back(bm.at("cpu"));
+        showCpu.push_back(s.at("cpu"));
     }
     std::printf("runs=%d\n", runs);
     std::printf("default_mode_first_frame_ms=%.1f\n", median(defaultMode));
@@ -216,6 +225,8 @@ int main(int argc, char** argv)
     std::printf("first_frame_ms=%.1f\n", median(show));
     std::printf("bare_plain_first_frame_ms=%.1f\n", median(barePlain));
     std::printf("bare_first_frame_ms=%.1f\n", median(bare));
+    std::printf("first_frame_cpu_ms=%.1f\n", median(showCpu));
+    std::printf("bare_cpu_ms=%.1f\n", median(bareCpu));
     std::printf("ratio_plain=%.3f\n", median(show) / median(barePlain));
     std::printf("ratio=%.3f\n", median(show) / median(bare));
     return 0;
