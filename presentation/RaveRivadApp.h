@@ -69,8 +69,6 @@ public:
     int32_t chosenHeight() const { return mChosenHeight; }
     // Slot of the caption drawn by the last frame.
     int32_t captionSlot() const { return mCaptionSlot; }
-    // How the show runs.
-    const ShowOptions& options() const { return mOptions; }
 
     // The show's state, in this order; the panel edits the four scene values in place.
     std::shared_ptr<qv::audio::PcmBufferT> capture;
