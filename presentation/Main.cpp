@@ -1,5 +1,6 @@
 // The quelvane program: the launch dialog, then the show at the chosen display mode.
 #include "app/App.h"
+#include "app/QuitSignals.h"
 #include "app/RendererGl.h"
 #include "presentation/LaunchDialogSdl.h"
 #include "presentation/RaveRivadApp.h"
@@ -10,6 +11,7 @@
 int main(int argc, char** argv)
 {
     using namespace quelvane;
+    qv::app::catchQuitSignals();
     return runStartUp([](LaunchState& state) { return runLaunchDialog(state); },
                       [argc, argv](const LaunchState& state) {
                           auto app = std::make_unique<RaveRivadApp>(state.chosenWidth, state.chosenHeight);
