@@ -97,6 +97,19 @@ void pushKey(uint32_t window, SDL_Keycode key)
     }
 }
 
+// One key event as SDL delivers it; `repeat` marks the window system's repeats of a held key.
+void pushKeyEvent(uint32_t window, uint32_t type, SDL_Keycode key, bool repeat = false)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = window;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+}
+
 Driver::Step clickRow(int row)
 {
     return [row](const LaunchDialogView& view, const LaunchDialogModel&) {
@@ -200,5 +213,56 @@ TEST(LaunchDialogSdl, LeavingAndClosing)
         EXPECT_EQ(driver.run(state), c.result) << c.what;
         EXPECT_EQ(state.chosenModeIndex, 4) << c.what;
         EXPECT_FALSE(chooseShowSize(c.result, state)) << c.what;
+    }
+}
+
+TEST(LaunchDialogSdl, OnlyKeysPressedWhileTheDialogIsOpenAct)
+{
+    struct KeyEvent {
+        uint32_t type;
+        SDL_Keycode key;
+        bool repeat;
+    };
+    struct Case {
+        const char* what;
+        std::vector<KeyEvent> events;
+        int32_t row;              // the selection once they are handled; the dialog is still open
+        std::vector<KeyEvent> then; // what ends the dialog
+        intptr_t result;
+    };
+    const KeyEvent enterRepeat{SDL_KEYDOWN, SDLK_RETURN, true};
+    const KeyEvent enterDown{SDL_KEYDOWN, SDLK_RETURN, false};
+    const KeyEvent enterUp{SDL_KEYUP, SDLK_RETURN, false};
+    const Case cases[] = {
+        {"repeats of an Enter pressed before the dialog had the keyboard", {enterRepeat, enterRepeat, enterRepeat}, -1,
+         {enterDown, enterUp}, START_RESULT},
+        {"repeats of an Escape pressed before", {{SDL_KEYDOWN, SDLK_ESCAPE, true}}, -1, {enterDown, enterUp},
+         START_RESULT},
+        {"its release, then a fresh Enter", {enterRepeat, enterUp}, -1, {enterDown}, START_RESULT},
+        {"a Down held in the dialog repeats",
+         {{SDL_KEYDOWN, SDLK_DOWN, false}, {SDL_KEYDOWN, SDLK_DOWN, true}, {SDL_KEYDOWN, SDLK_DOWN, true},
+          {SDL_KEYUP, SDLK_DOWN, false}},
+         2, {{SDL_KEYDOWN, SDLK_ESCAPE, false}}, LEAVE_RESULT},
+        {"the keypad's Enter repeating alone", {{SDL_KEYDOWN, SDLK_KP_ENTER, true}}, -1,
+         {{SDL_KEYDOWN, SDLK_KP_ENTER, false}}, START_RESULT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto push = [](const std::vector<KeyEvent>& events) {
+            return [events](const LaunchDialogView& view, const LaunchDialogModel&) {
+                for (const KeyEvent& k : events)
+                    pushKeyEvent(view.windowId, k.type, k.key, k.repeat);
+            };
+        };
+        Driver driver;
+        driver.add(push(c.events));
+        const int32_t row = c.row;
+        driver.add([row](const LaunchDialogView&, const LaunchDialogModel& model) {
+            EXPECT_FALSE(model.ended());
+            EXPECT_EQ(model.selectedRow(), row);
+        });
+        driver.add(push(c.then));
+        LaunchState state;
+        EXPECT_EQ(driver.run(state), c.result);
     }
 }
