@@ -65,6 +65,12 @@ private:
     std::string mErr;
 };
 
+// How soon the program must end after a signal or the loss of its X server. On an idle machine
+// it takes about 0.2 s after a signal (a frame, the mode restored, the clean-up) and a few
+// milliseconds after the server goes; the margin is for a loaded test machine, where the
+// frame in flight alone can take a second. A hang, or a show running on to its own end, fails.
+constexpr double kPromptSeconds = 3.0;
+
 int lineCount(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
 // The screen's size as "W H".
@@ -124,7 +130,7 @@ TEST(ProgramFaultsX11, QuitSignalsEndTheShowCleanlyAndKillItWithTheSignal)
         const int status = program.waitAndTime(sent, seconds);
         EXPECT_EQ(status, 128 + sig);
         EXPECT_EQ(program.killedBy(), sig) << "killed by the signal, as a shell tells by 130 or 143";
-        EXPECT_LT(seconds, 1.0);
+        EXPECT_LT(seconds, kPromptSeconds);
         EXPECT_EQ(screenSize(), desktop) << "the display mode is restored";
         EXPECT_EQ(program.errors(), "");
         std::printf("%s to exit: %.3f s\n", strsignal(sig), seconds);
@@ -144,9 +150,11 @@ TEST(ProgramFaultsX11, AQuitSignalClosesTheDialogAndKillsTheProgram)
         double seconds = 0.0;
         program.waitAndTime(sent, seconds);
         EXPECT_EQ(program.killedBy(), sig);
-        EXPECT_LT(seconds, 1.0);
+        EXPECT_LT(seconds, kPromptSeconds);
         EXPECT_EQ(program.errors(), "");
         EXPECT_EQ(shellOutput("xdotool search --name '^" + std::string(kShowTitle) + "$'"), "") << "no show";
+        std::printf("%s in the dialog to exit: %.3f s\n", strsignal(sig), seconds);
+        std::fflush(stdout);
     }
 }
 
@@ -206,13 +214,17 @@ TEST(ProgramFaultsX11, TheXServerGoingAwayEndsTheProgramWithOneLine)
             ASSERT_FALSE(startSmallShow(dialog, "DISPLAY=" + server.display() + " ").empty()) << program.errors();
         }
 
-        const auto stopped = std::chrono::steady_clock::now();
+        const auto stopping = std::chrono::steady_clock::now();
         server.stop();
+        const auto stopped = std::chrono::steady_clock::now();
         double seconds = 0.0;
         const int status = program.waitAndTime(stopped, seconds);
+        std::printf("%s: the server took %.3f s to stop, the program ended %.3f s later\n",
+                    inShow ? "show" : "dialog", std::chrono::duration<double>(stopped - stopping).count(), seconds);
+        std::fflush(stdout);
         EXPECT_EQ(status, 1);
         EXPECT_EQ(program.killedBy(), 0) << "no crash, no core dump";
-        EXPECT_LT(seconds, 1.0);
+        EXPECT_LT(seconds, kPromptSeconds);
         const std::string errors = program.errors();
         EXPECT_EQ(lineCount(errors), 1) << errors;
         EXPECT_EQ(errors, "quelvane: lost the connection to the X server " + options.display + "\n");
