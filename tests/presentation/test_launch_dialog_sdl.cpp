@@ -1,5 +1,6 @@
 // The real launch dialog window driven by SDL events on the offscreen video driver.
 #include "presentation/LaunchDialogSdl.h"
+#include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 using namespace quelvane;
+using namespace qv::test;
 
 namespace {
 
@@ -54,25 +56,6 @@ private:
     int32_t mStepFrame = 0;
 };
 
-void pushMouse(uint32_t window, uint32_t type, int x, int y)
-{
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.windowID = window;
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.windowID = window;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-}
-
 void click(uint32_t window, int x, int y)
 {
     pushMouse(window, SDL_MOUSEMOTION, x, y);
@@ -83,32 +66,6 @@ void click(uint32_t window, int x, int y)
 void clickRect(uint32_t window, const qv::Recti& r) { click(window, (r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2); }
 
 qv::Recti controlPixels(int32_t id) { return dialogUnitsToPixels(findControl(launchDialogTemplate(), id)->rect); }
-
-void pushKey(uint32_t window, SDL_Keycode key)
-{
-    for (uint32_t type : {uint32_t(SDL_KEYDOWN), uint32_t(SDL_KEYUP)}) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.windowID = window;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        SDL_PushEvent(&e);
-    }
-}
-
-// One key event as SDL delivers it; `repeat` marks the window system's repeats of a held key.
-void pushKeyEvent(uint32_t window, uint32_t type, SDL_Keycode key, bool repeat = false)
-{
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = window;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat ? 1 : 0;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    SDL_PushEvent(&e);
-}
 
 Driver::Step clickRow(int row)
 {

@@ -4,12 +4,14 @@
 #include "ShowHarness.h"
 
 #include "params/TweakBar.h"
+#include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 using qv::app::DrivenClock;
 using showtest::HookedShow;
+using qv::test::pushMouse;
 
 namespace {
 
@@ -24,32 +26,6 @@ public:
     void onMouseRelease(qv::app::MouseEvent) override { ++releases; }
     void onMouseWheel(qv::app::MouseEvent) override { ++wheels; }
 };
-
-void pushMouse(uint32_t window, uint32_t type, int x, int y, uint32_t held)
-{
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.windowID = window;
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.state = held;
-    } else if (type == SDL_MOUSEWHEEL) {
-        e.wheel.windowID = window;
-        e.wheel.y = 1;
-        e.wheel.preciseY = 1.0f;
-        e.wheel.mouseX = x;
-        e.wheel.mouseY = y;
-    } else {
-        e.button.windowID = window;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-}
 
 } // namespace
 
