@@ -86,8 +86,8 @@ private:
 
 // The keys the dialog reacts to (see dialogKeyFor).
 const std::vector<SDL_Keycode> kDialogKeys = {SDLK_RETURN, SDLK_KP_ENTER, SDLK_ESCAPE, SDLK_SPACE,
-                                              SDLK_TAB,    SDLK_UP,       SDLK_DOWN,   SDLK_PAGEUP,
-                                              SDLK_PAGEDOWN, SDLK_HOME,   SDLK_END};
+                                              SDLK_TAB, SDLK_UP, SDLK_DOWN, SDLK_PAGEUP, SDLK_PAGEDOWN,
+                                              SDLK_HOME, SDLK_END};
 
 bool dialogKeyFor(SDL_Keycode key, DialogKey& out)
 {
