@@ -2,6 +2,7 @@
 #include "app/AppImplSdlBasic.h"
 
 #include "app/AppBasic.h"
+#include "app/QuitSignals.h"
 #include "app/Renderer.h"
 #include "app/SdlKeyTable.h"
 #include "app/WindowGeometry.h"
@@ -286,6 +287,9 @@ void AppImplSdlBasic::pumpEvents()
     while (SDL_PollEvent(&event))
         handleEvent(event);
     flushTouches();
+    // An interrupt or termination signal ends the loop like a close request.
+    if (quitSignal() != 0)
+        requestQuit();
 }
 
 void AppImplSdlBasic::paint()
@@ -299,10 +303,11 @@ void AppImplSdlBasic::paint()
 void AppImplSdlBasic::waitForEvents(double dueSeconds)
 {
     // Sleep in the event wait (any event ends it early) while the due time is more than a
-    // couple of milliseconds away, at most a second at a time; sleep the rest precisely.
+    // couple of milliseconds away, at most a quarter of a second at a time (a caught quit
+    // signal wakes nothing up); sleep the rest precisely.
     const double remaining = dueSeconds - mApp.elapsedSeconds();
     if (remaining > 0.003) {
-        const int ms = int(std::floor(std::min(remaining - 0.002, 1.0) * 1000.0));
+        const int ms = int(std::floor(std::min(remaining - 0.002, 0.25) * 1000.0));
         SDL_WaitEventTimeout(nullptr, ms);
         return; // the next pass handles what arrived, or waits again
     }

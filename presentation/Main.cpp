@@ -1,6 +1,7 @@
 // The quelvane program: the command line, the launch dialog (unless --mode chose), then the show.
 #include "app/App.h"
 #include "app/Display.h"
+#include "app/QuitSignals.h"
 #include "app/RendererGl.h"
 #include "audio/DeviceNull.h"
 #include "audio/OutputImplSdl.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     if (commandLine.exitNow)
         return finishCommandLine(commandLine);
     const CommandLineOptions& options = commandLine.options;
+    qv::app::catchQuitSignals();
     if (options.noSound)
         qv::audio::installOutputInstance(
             std::make_shared<qv::audio::OutputImplSdl>(std::make_shared<qv::audio::DeviceNull>()));

@@ -119,6 +119,10 @@ public:
     ChildProgram& operator=(const ChildProgram&) = delete;
 
     bool started() const { return mPid > 0; }
+    // The running child's process id (-1 once it has ended).
+    pid_t pid() const { return mPid; }
+    // The signal that killed the program, 0 when it exited (valid after waitForExit).
+    int killedBy() const { return mKilledBy; }
 
     // The exit status (128 + signal when killed), or -1 when the program is still running after `timeout`.
     int waitForExit(std::chrono::milliseconds timeout)
@@ -128,6 +132,7 @@ public:
             int status = 0;
             if (mPid > 0 && waitpid(mPid, &status, WNOHANG) == mPid) {
                 mPid = -1;
+                mKilledBy = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
             if (std::chrono::steady_clock::now() >= end)
@@ -138,6 +143,7 @@ public:
 
 private:
     pid_t mPid = -1;
+    int mKilledBy = 0;
 };
 
 // Sends stdout and stderr of the calling (child) process to files; ends it when that fails.
