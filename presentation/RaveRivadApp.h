@@ -35,7 +35,8 @@ public:
     RaveRivadApp(int32_t width, int32_t height);
     ~RaveRivadApp() override;
 
-    // Full screen at the chosen size, 60 frames per second, title "peace and quite", no cursor.
+    // Full screen at the chosen size, 60 frames per second, title "peace and quite", no cursor,
+    // and the embedded window icon.
     void configureSettings(Settings* settings) override;
     // GL state, caption font, feedback framebuffer, control panel, soundtrack.
     void setup() override;

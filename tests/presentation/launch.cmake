@@ -27,5 +27,6 @@ if(TARGET qv_show)
   qv_add_test(test_launch_settings
     SOURCES "${CMAKE_CURRENT_LIST_DIR}/test_launch_settings.cpp"
     LIBS qv_launch qv_show
+    RESOURCES ${QV_WINDOW_ICON_RESOURCE} "${QV_WINDOW_ICON_BMP}"
   )
 endif()
