@@ -11,8 +11,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime)
-# Lintian wants the manual page and the changelog compressed in the package (not in a plain install).
-set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/CompressPackageDocs.cmake")
+# The program moves to /usr/games, manual page and changelog are compressed (not in a plain install).
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/DebianLayout.cmake")
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quelvane.org/")
@@ -22,8 +22,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME quelvane)
 set(CPACK_DEBIAN_RUNTIME_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Quelvane is a real-time audiovisual show for the desktop. A ring of two
+# The long description below the summary line.
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "Quelvane is a real-time audiovisual show for the desktop. A ring of two
 hundred faint balls leaves swirling trails through a picture that is turned
 and zoomed a little every frame, while an original soundtrack plays and is
 analysed as it goes. Captions tell its story until the show ends by itself.
