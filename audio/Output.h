@@ -67,5 +67,10 @@ using OutputImplRef = std::shared_ptr<OutputImpl>;
 // The process-wide output, made on first use on the default sound device, kept until exit.
 OutputImplRef outputInstance();
 
+// Makes `output` the process-wide output instead of one on the default device (a program that
+// must stay silent installs one on the null device). Returns false, changing nothing, when the
+// process-wide output exists already.
+bool installOutputInstance(OutputImplRef output);
+
 } // namespace audio
 } // namespace qv

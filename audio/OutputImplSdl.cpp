@@ -5,6 +5,7 @@
 #include "audio/DeviceSdl.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace qv {
 namespace audio {
@@ -85,10 +86,39 @@ void OutputImplSdl::setVolume(float volume)
     mDevice->setMasterVolume(volume);
 }
 
+namespace {
+
+// The process-wide output: empty until made on first use or installed.
+struct OutputSlot {
+    std::mutex lock;
+    OutputImplRef output;
+};
+
+OutputSlot& outputSlot()
+{
+    static OutputSlot slot;
+    return slot;
+}
+
+} // namespace
+
 OutputImplRef outputInstance()
 {
-    static OutputImplRef instance = std::make_shared<OutputImplSdl>();
-    return instance;
+    OutputSlot& slot = outputSlot();
+    std::lock_guard<std::mutex> guard(slot.lock);
+    if (!slot.output)
+        slot.output = std::make_shared<OutputImplSdl>();
+    return slot.output;
+}
+
+bool installOutputInstance(OutputImplRef output)
+{
+    OutputSlot& slot = outputSlot();
+    std::lock_guard<std::mutex> guard(slot.lock);
+    if (slot.output || !output)
+        return false;
+    slot.output = std::move(output);
+    return true;
 }
 
 } // namespace audio
