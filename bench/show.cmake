@@ -21,3 +21,6 @@ target_compile_definitions(bench_startup_show PRIVATE
   QV_BARE_PROGRAM="$<TARGET_FILE:bench_startup_show_bare>"
   QV_FIRST_SWAP_NOTICE="$<TARGET_FILE:first_swap_notice>")
 add_dependencies(bench_startup_show quelvane bench_startup_show_bare first_swap_notice)
+add_executable(bench_soak "${CMAKE_CURRENT_LIST_DIR}/bench_soak.cpp")
+target_link_libraries(bench_soak PRIVATE qv_show)
+qv_embed_resources(bench_soak ${QV_SHOW_RESOURCES})

@@ -1,0 +1,207 @@
+// The whole show as fast as the machine allows: the real RaveRivadApp with its soundtrack on a
+// manual sound device pulled in step, its analysis and its panel, on an exact clock from the
+// first frame to its own quit at slot 35 (21,000 frames at 60 fps), in a window of the given
+// size (headless on SDL's offscreen driver unless another is asked for). Watches memory,
+// threads, file descriptors and frame time over the whole length.
+//
+// Usage: bench_soak WIDTH HEIGHT
+// Prints frames=, quit_frame=, rss_mb_at_10s=, rss_mb_end=, peak_gaps=, peak_gap_list_kb=,
+// threads_at_10s=, threads_max=, fds_at_10s=, fds_end=, frame_ms_first_minute=,
+// frame_ms_last_minute=, rss_growth_less_list_mb= and, last, rss_growth_mb= (end minus 10 s).
+#include "app/Clock.h"
+#include "app/RendererGl.h"
+#include "audio/DeviceManual.h"
+#include "audio/Output.h"
+#include "audio/OutputImplSdl.h"
+#include "presentation/RaveRivadApp.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kFrameRate = 60;
+constexpr uint32_t kSampleRate = 44100;
+constexpr uint64_t kFramesAt10s = 10 * kFrameRate;
+constexpr std::size_t kMinute = 60 * kFrameRate;
+
+// Resident memory of this process in MB.
+double residentMb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Entries of a /proc folder (threads in task/, descriptors in fd/), without . and .. and
+// without the listing's own entries (fd/ shows the descriptor that reads it).
+int entriesOf(const char* folder, int ownEntries = 0)
+{
+    int count = 0;
+    if (DIR* dir = opendir(folder)) {
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.')
+                ++count;
+        closedir(dir);
+    }
+    return count - ownEntries;
+}
+
+// The figures over the run.
+struct Figures {
+    uint64_t frames = 0;
+    double rssAt10s = 0.0, rssEnd = 0.0;
+    int threadsAt10s = 0, threadsMax = 0, fdsAt10s = 0, fdsEnd = 0;
+    std::size_t peakGaps = 0, listBytesAt10s = 0, listBytesEnd = 0;
+    std::vector<double> frameMs; // from one frame's start to the next one's
+
+    // Mean frame time over frames [from, from + count).
+    double meanFrameMs(std::size_t from, std::size_t count) const
+    {
+        if (from >= frameMs.size())
+            return 0.0;
+        const std::size_t end = std::min(frameMs.size(), from + count);
+        double sum = 0.0;
+        for (std::size_t i = from; i < end; ++i)
+            sum += frameMs[i];
+        return sum / double(end - from);
+    }
+};
+
+// The show, unchanged, with the clock set and the frame's sound pulled before each update and
+// the figures taken after each draw. Windowed at the chosen size: no display mode is changed.
+class SoakShow : public quelvane::RaveRivadApp {
+public:
+    SoakShow(int32_t width, int32_t height, std::shared_ptr<qv::app::DrivenClock> clock,
+             std::shared_ptr<qv::audio::DeviceManual> device, Figures& figures)
+        : RaveRivadApp(width, height, windowedOptions()), mClock(std::move(clock)), mDevice(std::move(device)),
+          mFigures(figures)
+    {
+    }
+
+    void update() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (mFrame > 0)
+            mFigures.frameMs.push_back(std::chrono::duration<double, std::milli>(now - mLastStart).count());
+        mLastStart = now;
+        mClock->set(double(mFrame) / double(kFrameRate));
+        pullFrameSound();
+        RaveRivadApp::update();
+    }
+
+    void draw() override
+    {
+        RaveRivadApp::draw();
+        mFigures.frames = ++mFrame;
+        if (mFrame % kFrameRate == 0)
+            mFigures.threadsMax = std::max(mFigures.threadsMax, entriesOf("/proc/self/task"));
+        // The figures at the end are those of the last frame drawn (the one that quits).
+        mFigures.rssEnd = residentMb();
+        mFigures.fdsEnd = entriesOf("/proc/self/fd", 1);
+        if (mFrame == kFramesAt10s) {
+            mFigures.rssAt10s = residentMb();
+            mFigures.threadsAt10s = entriesOf("/proc/self/task");
+            mFigures.fdsAt10s = entriesOf("/proc/self/fd", 1);
+            mFigures.listBytesAt10s = peakGaps.capacity() * sizeof(int32_t);
+        }
+    }
+
+    void cleanup() override
+    {
+        mFigures.frameMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mLastStart).count());
+        mFigures.peakGaps = peakGaps.size();
+        mFigures.listBytesEnd = peakGaps.capacity() * sizeof(int32_t);
+        RaveRivadApp::cleanup();
+    }
+
+private:
+    static quelvane::ShowOptions windowedOptions()
+    {
+        quelvane::ShowOptions options;
+        options.windowed = true;
+        return options;
+    }
+
+    // The samples that play during this frame (from its start to the next one's, counted from
+    // the start so that the remainders add up), taken only as the track's worker has queued
+    // them: the device waits for the worker instead of playing silence.
+    void pullFrameSound()
+    {
+        const uint64_t first = mFrame * kSampleRate / kFrameRate;
+        const uint64_t next = (mFrame + 1) * kSampleRate / kFrameRate;
+        uint32_t wanted = uint32_t(next - first);
+        mSound.resize(std::size_t(wanted) * mDevice->channelCount());
+        while (wanted > 0) {
+            wanted -= mDevice->renderQueued(mSound.data(), wanted);
+            if (wanted == 0 || !soundtrack || !soundtrack->isRunning())
+                break;
+            std::this_thread::yield();
+        }
+    }
+
+    std::shared_ptr<qv::app::DrivenClock> mClock;
+    std::shared_ptr<qv::audio::DeviceManual> mDevice;
+    Figures& mFigures;
+    std::vector<int16_t> mSound;
+    uint64_t mFrame = 0;
+    std::chrono::steady_clock::time_point mLastStart;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s WIDTH HEIGHT\n", argv[0]);
+        return 2;
+    }
+    const int32_t width = std::atoi(argv[1]);
+    const int32_t height = std::atoi(argv[2]);
+    if (width <= 0 || height <= 0) {
+        std::fprintf(stderr, "bench_soak: WIDTH and HEIGHT must be positive\n");
+        return 2;
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+    auto device = std::make_shared<qv::audio::DeviceManual>(2, kSampleRate);
+    if (!qv::audio::installOutputInstance(std::make_shared<qv::audio::OutputImplSdl>(device))) {
+        std::fprintf(stderr, "bench_soak: the sound output was made already\n");
+        return 1;
+    }
+    Figures figures;
+    auto clock = std::make_shared<qv::app::DrivenClock>();
+    auto show = std::make_unique<SoakShow>(width, height, clock, device, figures);
+    show->setClock(clock);
+    qv::app::launchApp(std::move(show), std::make_shared<qv::app::RendererGl>(0), "Quelvane");
+
+    const std::size_t timed = figures.frameMs.size();
+    std::printf("frames=%llu\n", (unsigned long long)figures.frames);
+    std::printf("quit_frame=%llu\n", (unsigned long long)(figures.frames - 1));
+    std::printf("rss_mb_at_10s=%.2f\n", figures.rssAt10s);
+    std::printf("rss_mb_end=%.2f\n", figures.rssEnd);
+    std::printf("peak_gaps=%zu\n", figures.peakGaps);
+    std::printf("peak_gap_list_kb=%.1f\n", double(figures.listBytesEnd) / 1024.0);
+    std::printf("threads_at_10s=%d\n", figures.threadsAt10s);
+    std::printf("threads_max=%d\n", figures.threadsMax);
+    std::printf("fds_at_10s=%d\n", figures.fdsAt10s);
+    std::printf("fds_end=%d\n", figures.fdsEnd);
+    std::printf("frame_ms_first_minute=%.3f\n", figures.meanFrameMs(0, kMinute));
+    std::printf("frame_ms_last_minute=%.3f\n", figures.meanFrameMs(timed > kMinute ? timed - kMinute : 0, kMinute));
+    const double growth = figures.rssEnd - figures.rssAt10s;
+    const double listGrowth = (double(figures.listBytesEnd) - double(figures.listBytesAt10s)) / (1024.0 * 1024.0);
+    std::printf("rss_growth_less_list_mb=%.2f\n", growth - listGrowth);
+    std::printf("rss_growth_mb=%.2f\n", growth);
+    return 0;
+}
