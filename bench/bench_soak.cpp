@@ -7,7 +7,10 @@
 // Usage: bench_soak WIDTH HEIGHT
 // Prints frames=, quit_frame=, rss_mb_at_10s=, rss_mb_end=, peak_gaps=, peak_gap_list_kb=,
 // threads_at_10s=, threads_max=, fds_at_10s=, fds_end=, frame_ms_first_minute=,
-// frame_ms_last_minute=, rss_growth_less_list_mb= and, last, rss_growth_mb= (end minus 10 s).
+// frame_ms_last_minute=, cpu_ms_per_frame_first_minute=, cpu_ms_per_frame_last_minute= (processor
+// time of all threads, which a loaded machine disturbs less), heap_in_use_mb_at_10s=,
+// heap_in_use_growth_less_list_mb= (bytes allocated and not freed), rss_growth_less_list_mb= and,
+// last, rss_growth_mb= (end minus 10 s).
 #include "app/Clock.h"
 #include "app/RendererGl.h"
 #include "audio/DeviceManual.h"
@@ -16,6 +19,8 @@
 #include "presentation/RaveRivadApp.h"
 
 #include <dirent.h>
+#include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +48,21 @@ double residentMb()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Bytes the allocator has handed out and not had back, in MB (freed blocks it keeps do not count).
+double heapInUseMb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Processor time of the whole process (every thread), in milliseconds.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 // Entries of a /proc folder (threads in task/, descriptors in fd/), without . and .. and
 // without the listing's own entries (fd/ shows the descriptor that reads it).
 int entriesOf(const char* folder, int ownEntries = 0)
@@ -60,20 +80,21 @@ int entriesOf(const char* folder, int ownEntries = 0)
 // The figures over the run.
 struct Figures {
     uint64_t frames = 0;
-    double rssAt10s = 0.0, rssEnd = 0.0;
+    double rssAt10s = 0.0, rssEnd = 0.0, heapAt10s = 0.0, heapEnd = 0.0;
     int threadsAt10s = 0, threadsMax = 0, fdsAt10s = 0, fdsEnd = 0;
     std::size_t peakGaps = 0, listBytesAt10s = 0, listBytesEnd = 0;
-    std::vector<double> frameMs; // from one frame's start to the next one's
+    std::vector<double> frameMs; // from one frame's start to the next one's, wall-clock
+    std::vector<double> cpuMs;   // the same span in processor time of all threads
 
-    // Mean frame time over frames [from, from + count).
-    double meanFrameMs(std::size_t from, std::size_t count) const
+    // Mean of frames [from, from + count) of a series.
+    static double mean(const std::vector<double>& series, std::size_t from, std::size_t count)
     {
-        if (from >= frameMs.size())
+        if (from >= series.size())
             return 0.0;
-        const std::size_t end = std::min(frameMs.size(), from + count);
+        const std::size_t end = std::min(series.size(), from + count);
         double sum = 0.0;
         for (std::size_t i = from; i < end; ++i)
-            sum += frameMs[i];
+            sum += series[i];
         return sum / double(end - from);
     }
 };
@@ -92,9 +113,13 @@ public:
     void update() override
     {
         const auto now = std::chrono::steady_clock::now();
-        if (mFrame > 0)
+        const double cpu = processCpuMs();
+        if (mFrame > 0) {
             mFigures.frameMs.push_back(std::chrono::duration<double, std::milli>(now - mLastStart).count());
+            mFigures.cpuMs.push_back(cpu - mLastCpu);
+        }
         mLastStart = now;
+        mLastCpu = cpu;
         mClock->set(double(mFrame) / double(kFrameRate));
         pullFrameSound();
         RaveRivadApp::update();
@@ -108,9 +133,11 @@ public:
             mFigures.threadsMax = std::max(mFigures.threadsMax, entriesOf("/proc/self/task"));
         // The figures at the end are those of the last frame drawn (the one that quits).
         mFigures.rssEnd = residentMb();
+        mFigures.heapEnd = heapInUseMb();
         mFigures.fdsEnd = entriesOf("/proc/self/fd", 1);
         if (mFrame == kFramesAt10s) {
             mFigures.rssAt10s = residentMb();
+            mFigures.heapAt10s = heapInUseMb();
             mFigures.threadsAt10s = entriesOf("/proc/self/task");
             mFigures.fdsAt10s = entriesOf("/proc/self/fd", 1);
             mFigures.listBytesAt10s = peakGaps.capacity() * sizeof(int32_t);
@@ -121,6 +148,7 @@ public:
     {
         mFigures.frameMs.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mLastStart).count());
+        mFigures.cpuMs.push_back(processCpuMs() - mLastCpu);
         mFigures.peakGaps = peakGaps.size();
         mFigures.listBytesEnd = peakGaps.capacity() * sizeof(int32_t);
         RaveRivadApp::cleanup();
@@ -157,6 +185,7 @@ private:
     std::vector<int16_t> mSound;
     uint64_t mFrame = 0;
     std::chrono::steady_clock::time_point mLastStart;
+    double mLastCpu = 0.0;
 };
 
 } // namespace
@@ -197,10 +226,15 @@ int main(int argc, char** argv)
     std::printf("threads_max=%d\n", figures.threadsMax);
     std::printf("fds_at_10s=%d\n", figures.fdsAt10s);
     std::printf("fds_end=%d\n", figures.fdsEnd);
-    std::printf("frame_ms_first_minute=%.3f\n", figures.meanFrameMs(0, kMinute));
-    std::printf("frame_ms_last_minute=%.3f\n", figures.meanFrameMs(timed > kMinute ? timed - kMinute : 0, kMinute));
+    const std::size_t lastMinute = timed > kMinute ? timed - kMinute : 0;
+    std::printf("frame_ms_first_minute=%.3f\n", Figures::mean(figures.frameMs, 0, kMinute));
+    std::printf("frame_ms_last_minute=%.3f\n", Figures::mean(figures.frameMs, lastMinute, kMinute));
+    std::printf("cpu_ms_per_frame_first_minute=%.3f\n", Figures::mean(figures.cpuMs, 0, kMinute));
+    std::printf("cpu_ms_per_frame_last_minute=%.3f\n", Figures::mean(figures.cpuMs, lastMinute, kMinute));
     const double growth = figures.rssEnd - figures.rssAt10s;
     const double listGrowth = (double(figures.listBytesEnd) - double(figures.listBytesAt10s)) / (1024.0 * 1024.0);
+    std::printf("heap_in_use_mb_at_10s=%.2f\n", figures.heapAt10s);
+    std::printf("heap_in_use_growth_less_list_mb=%.2f\n", figures.heapEnd - figures.heapAt10s - listGrowth);
     std::printf("rss_growth_less_list_mb=%.2f\n", growth - listGrowth);
     std::printf("rss_growth_mb=%.2f\n", growth);
     return 0;
