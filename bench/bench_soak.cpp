@@ -8,7 +8,8 @@
 // Prints frames=, quit_frame=, rss_mb_at_10s=, rss_mb_end=, peak_gaps=, peak_gap_list_kb=,
 // threads_at_10s=, threads_max=, fds_at_10s=, fds_end=, frame_ms_first_minute=,
 // frame_ms_last_minute=, cpu_ms_per_frame_first_minute=, cpu_ms_per_frame_last_minute= (processor
-// time of all threads, which a loaded machine disturbs less), heap_in_use_mb_at_10s=,
+// time of all threads, which a loaded machine disturbs less), main_thread_cpu_ms_first_minute=,
+// main_thread_cpu_ms_last_minute= (the main thread alone), heap_in_use_mb_at_10s=,
 // heap_in_use_growth_less_list_mb= (bytes allocated and not freed), rss_growth_less_list_mb= and,
 // last, rss_growth_mb= (end minus 10 s).
 #include "app/Clock.h"
@@ -38,6 +39,7 @@ constexpr int kFrameRate = 60;
 constexpr uint32_t kSampleRate = 44100;
 constexpr uint64_t kFramesAt10s = 10 * kFrameRate;
 constexpr std::size_t kMinute = 60 * kFrameRate;
+constexpr std::size_t kShowFrames = 350 * kFrameRate; // the show quits at slot 35
 
 // Resident memory of this process in MB.
 double residentMb()
@@ -55,11 +57,11 @@ double heapInUseMb()
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
-// Processor time of the whole process (every thread), in milliseconds.
-double processCpuMs()
+// Processor time in milliseconds of the whole process (every thread) or of the calling thread.
+double cpuMs(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
@@ -85,6 +87,7 @@ struct Figures {
     std::size_t peakGaps = 0, listBytesAt10s = 0, listBytesEnd = 0;
     std::vector<double> frameMs; // from one frame's start to the next one's, wall-clock
     std::vector<double> cpuMs;   // the same span in processor time of all threads
+    std::vector<double> mainCpuMs; // and of the main thread alone (update, draw, GL calls)
 
     // Mean of frames [from, from + count) of a series.
     static double mean(const std::vector<double>& series, std::size_t from, std::size_t count)
@@ -108,18 +111,25 @@ public:
         : RaveRivadApp(width, height, windowedOptions()), mClock(std::move(clock)), mDevice(std::move(device)),
           mFigures(figures)
     {
+        // The series take their room now, so that they add nothing to the growth after 10 s.
+        mFigures.frameMs.reserve(kShowFrames + kFrameRate);
+        mFigures.cpuMs.reserve(kShowFrames + kFrameRate);
+        mFigures.mainCpuMs.reserve(kShowFrames + kFrameRate);
     }
 
     void update() override
     {
         const auto now = std::chrono::steady_clock::now();
-        const double cpu = processCpuMs();
+        const double cpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        const double mainCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         if (mFrame > 0) {
             mFigures.frameMs.push_back(std::chrono::duration<double, std::milli>(now - mLastStart).count());
             mFigures.cpuMs.push_back(cpu - mLastCpu);
+            mFigures.mainCpuMs.push_back(mainCpu - mLastMainCpu);
         }
         mLastStart = now;
         mLastCpu = cpu;
+        mLastMainCpu = mainCpu;
         mClock->set(double(mFrame) / double(kFrameRate));
         pullFrameSound();
         RaveRivadApp::update();
@@ -148,7 +158,8 @@ public:
     {
         mFigures.frameMs.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mLastStart).count());
-        mFigures.cpuMs.push_back(processCpuMs() - mLastCpu);
+        mFigures.cpuMs.push_back(cpuMs(CLOCK_PROCESS_CPUTIME_ID) - mLastCpu);
+        mFigures.mainCpuMs.push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - mLastMainCpu);
         mFigures.peakGaps = peakGaps.size();
         mFigures.listBytesEnd = peakGaps.capacity() * sizeof(int32_t);
         RaveRivadApp::cleanup();
@@ -186,6 +197,7 @@ private:
     uint64_t mFrame = 0;
     std::chrono::steady_clock::time_point mLastStart;
     double mLastCpu = 0.0;
+    double mLastMainCpu = 0.0;
 };
 
 } // namespace
@@ -231,6 +243,8 @@ int main(int argc, char** argv)
     std::printf("frame_ms_last_minute=%.3f\n", Figures::mean(figures.frameMs, lastMinute, kMinute));
     std::printf("cpu_ms_per_frame_first_minute=%.3f\n", Figures::mean(figures.cpuMs, 0, kMinute));
     std::printf("cpu_ms_per_frame_last_minute=%.3f\n", Figures::mean(figures.cpuMs, lastMinute, kMinute));
+    std::printf("main_thread_cpu_ms_first_minute=%.3f\n", Figures::mean(figures.mainCpuMs, 0, kMinute));
+    std::printf("main_thread_cpu_ms_last_minute=%.3f\n", Figures::mean(figures.mainCpuMs, lastMinute, kMinute));
     const double growth = figures.rssEnd - figures.rssAt10s;
     const double listGrowth = (double(figures.listBytesEnd) - double(figures.listBytesAt10s)) / (1024.0 * 1024.0);
     std::printf("heap_in_use_mb_at_10s=%.2f\n", figures.heapAt10s);
