@@ -12,7 +12,10 @@ jobs="$(nproc)"
 declare -a timings=()
 stage_start=0
 begin() { stage_start=$(date +%s); echo "== $1"; }
-finish() { timings+=("$1=$(( $(date +%s) - stage_start ))s"); }
+finish() {
+  timings+=("$1=$(( $(date +%s) - stage_start ))s")
+  echo "stage time: ${timings[-1]}"
+}
 
 "$root/tools/deps.sh"
 
@@ -37,7 +40,7 @@ for binary in "$asan"/tests/fuzz/fuzz_*; do
     echo "fuzz target $target failed; its input is in the log above" >&2
     exit 1
   fi
-  grep -E '^#[0-9]+ +DONE' "$work/$target.log" | sed "s/^/$target: /"
+  grep -E '^#[0-9]+[[:space:]]+DONE' "$work/$target.log" | sed "s/^/$target: /" || true
 done
 finish fuzz_smoke
 
@@ -51,4 +54,4 @@ begin "the audio suite under ThreadSanitizer"
 (cd "$tsan" && ctest --output-on-failure -j"$jobs" --timeout 900 -R audio)
 finish tsan_suite
 
-printf 'stage time: %s\n' "${timings[@]}"
+echo "sanitizer stages: ${timings[*]}"
