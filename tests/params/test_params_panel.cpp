@@ -5,6 +5,7 @@
 #include "params/AntMgr.h"
 #include "params/ParamPanel.h"
 #include "params/TweakBar.h"
+#include "tests/support/TweakBarProbe.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
