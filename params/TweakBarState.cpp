@@ -1,9 +1,8 @@
 // The tweak-bar library's process-wide state and the lookups every part of the library uses.
 #include "params/TweakBarState.h"
 
+#include "core/Log.h"
 #include "params/ImGuiLayer.h"
-
-#include <cstdio>
 
 namespace qv {
 namespace params {
@@ -22,7 +21,7 @@ Library& library()
 int fail(const std::string& message)
 {
     library().lastError = message;
-    std::fprintf(stderr, "Tweak bar: %s\n", message.c_str());
+    log::warning("params", "tweak bar: " + message);
     return 0;
 }
 
