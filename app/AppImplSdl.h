@@ -2,15 +2,18 @@
 #pragma once
 
 #include "app/Display.h"
+#include "core/DataSource.h"
 #include "core/Exception.h"
 #include "core/Vector.h"
 
 #include <SDL_keycode.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+struct SDL_Surface;
 struct SDL_Window;
 
 namespace qv::app {
@@ -95,6 +98,9 @@ void reportLostX11Connection();
 std::vector<SDL_Keycode> keysHeldNow(SDL_Window* window, const std::vector<SDL_Keycode>& keys);
 // Sets the window's class (X11 WM_CLASS) before it is shown; other window systems ignore it.
 void setWindowClass(SDL_Window* window, const char* className);
+// Decodes a window icon from the bytes of a BMP file (32 bits with alpha, or fewer bits, opaque).
+// Throws WindowExc saying what was wrong when the bytes are missing or not a BMP SDL can read.
+std::shared_ptr<SDL_Surface> loadWindowIcon(const DataSourceRef& bmp);
 // Makes a shown full-screen window really cover the area SDL gave it. Without a window manager
 // (a kiosk X server, Xvfb) nobody enlarges the X window, which would otherwise keep the size it
 // was created with while SDL reports the display mode's size.

@@ -164,6 +164,11 @@ void AppImplSdlBasic::createWindow(Vec2i& size)
     else if (settings.isResizable())
         modeFlags |= SDL_WINDOW_RESIZABLE;
 
+    // Read before any window is made: bytes SDL cannot read leave the current window as it is.
+    std::shared_ptr<SDL_Surface> icon;
+    if (settings.windowIcon())
+        icon = platform::loadWindowIcon(settings.windowIcon());
+
     SDL_Window* previous = mWindow;
     SDL_Window* window = nullptr;
     uint32_t flags = modeFlags | renderer.prepareWindow(mApp);
@@ -184,6 +189,8 @@ void AppImplSdlBasic::createWindow(Vec2i& size)
             throw WindowExc("Could not create the window with a rendering context", detail.c_str());
     }
     platform::setWindowClass(window, mFullScreen ? kFullScreenClass : kWindowClass);
+    if (icon)
+        SDL_SetWindowIcon(window, icon.get());
 
     if (mFullScreen) {
         // A real display-mode change to the closest mode the display offers, made when the window is shown.

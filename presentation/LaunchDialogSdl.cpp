@@ -291,11 +291,16 @@ void layOut(const DialogTemplate& dialog, LaunchDialogModel& model, LaunchDialog
 
 } // namespace
 
-intptr_t runLaunchDialog(LaunchState& state, const LaunchDialogHooks* hooks)
+intptr_t runLaunchDialog(LaunchState& state, const LaunchDialogHooks* hooks, const qv::DataSourceRef& windowIcon)
 {
     const DialogTemplate& dialog = launchDialogTemplate();
     const qv::Vec2i size = dialogSizePixels(dialog);
+    std::shared_ptr<SDL_Surface> icon;
+    if (windowIcon)
+        icon = qv::app::platform::loadWindowIcon(windowIcon);
     DialogWindow window(dialog.title, size.x, size.y);
+    if (icon)
+        SDL_SetWindowIcon(window.window(), icon.get());
     const uint32_t windowId = window.id();
 
     LaunchDialogModel model(state);

@@ -3,11 +3,13 @@
 #include "app/Display.h"
 #include "app/QuitSignals.h"
 #include "app/RendererGl.h"
+#include "app/Resources.h"
 #include "audio/DeviceNull.h"
 #include "audio/OutputImplSdl.h"
 #include "presentation/CommandLine.h"
 #include "presentation/LaunchDialogSdl.h"
 #include "presentation/RaveRivadApp.h"
+#include "presentation/ShowResources.h"
 #include "presentation/StartUp.h"
 
 #include <memory>
@@ -37,8 +39,10 @@ int main(int argc, char** argv)
 
     return runStartUp(
         [&options](LaunchState& state) {
-            if (options.modeIndex < 0)
-                return runLaunchDialog(state);
+            if (options.modeIndex < 0) {
+                const ShowResource& icon = WINDOW_ICON_RESOURCE;
+                return runLaunchDialog(state, nullptr, qv::app::loadEmbeddedResource(icon.number, icon.typeName));
+            }
             state.chosenModeIndex = options.modeIndex; // chosen on the command line: no dialog
             return START_RESULT;
         },

@@ -1,5 +1,5 @@
 // Test support for runs on a real X server: shell commands, temporary folders, child programs,
-// window lookup with xdotool and screenshots read back as RGB pixels.
+// window lookup with xdotool, window icons read with xprop and screenshots read back as RGB pixels.
 #pragma once
 
 #include <signal.h>
@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -158,6 +160,30 @@ inline std::string waitForWindow(const std::string& title, int seconds)
 {
     return shellOutput("timeout " + std::to_string(seconds) + " xdotool search --sync --onlyvisible --name '^" + title +
                        "$' 2>/dev/null | head -n 1");
+}
+
+// A window's _NET_WM_ICON as numbers: width, height, then width x height pixels as 0xAARRGGBB,
+// rows top first (several icons follow one another). Empty when the window has none.
+inline std::vector<uint32_t> windowIcon(const std::string& window)
+{
+    const std::string text =
+        shellOutput("xprop -id " + window + " -notype -f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON 2>/dev/null");
+    std::vector<uint32_t> values;
+    const std::size_t start = text.find("_NET_WM_ICON=");
+    if (start == std::string::npos)
+        return values;
+    const char* p = text.c_str() + start + std::strlen("_NET_WM_ICON=");
+    for (;;) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(p, &end, 10);
+        if (end == p)
+            break;
+        values.push_back(uint32_t(value));
+        p = end;
+        while (*p == ',' || *p == ' ')
+            ++p;
+    }
+    return values;
 }
 
 // Where a window is on the screen and its size, as xdotool reports them.
