@@ -62,7 +62,7 @@ public:
     char character() const { return mChar; }
     // ShiftDown, AltDown, CtrlDown and MetaDown bits.
     uint32_t modifiers() const { return mModifiers; }
-    // Platform virtual-key number as received.
+    // The key's virtual-key number (vk:: in KeyCodes.h), from which code() was looked up.
     uint32_t nativeKeyCode() const { return mNativeKeyCode; }
 
     bool isShiftDown() const { return (mModifiers & ShiftDown) != 0; }

@@ -44,7 +44,7 @@ enum TwKeySpecial {
     TW_KEY_PAGE_DOWN = 281,
 };
 
-// Copies a library string into a client string (used for string variables).
+// Copies a library string into a client string. Stored only: none of the bindable types is a string.
 using TwCopyStdStringToClient = void (*)(std::string& destinationClientString,
                                          const std::string& sourceLibraryString);
 
