@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 namespace qv {
 namespace params {
@@ -27,6 +29,19 @@ bool overBar(int x, int y)
             return true;
     }
     return false;
+}
+
+// The initialised library, with the call counted in its record together with its arguments;
+// null when the library is not initialised.
+Library* receive(int TwEventRecord::*calls, std::initializer_list<std::pair<int TwEventRecord::*, int>> arguments)
+{
+    Library& lib = library();
+    if (!lib.initialised)
+        return nullptr;
+    ++(lib.received.*calls);
+    for (const auto& [field, value] : arguments)
+        lib.received.*field = value;
+    return &lib;
 }
 
 int mouseUsed() { return (library().editing || library().capturedButtons != 0) ? 1 : 0; }
@@ -70,12 +85,11 @@ UiKey uiKeyFor(int key, int modifiers, bool& isKey)
 
 int TwMouseButton(TwMouseAction action, TwMouseButtonID button)
 {
-    Library& lib = library();
-    if (!lib.initialised)
+    Library* received = receive(&TwEventRecord::mouseButtonCalls,
+                                {{&TwEventRecord::lastAction, int(action)}, {&TwEventRecord::lastButton, int(button)}});
+    if (!received)
         return 0;
-    ++lib.received.mouseButtonCalls;
-    lib.received.lastAction = int(action);
-    lib.received.lastButton = int(button);
+    Library& lib = *received;
     if ((action != TW_MOUSE_PRESSED && action != TW_MOUSE_RELEASED) || button < TW_MOUSE_LEFT ||
         button > TW_MOUSE_RIGHT)
         return 0;
@@ -96,12 +110,11 @@ int TwMouseButton(TwMouseAction action, TwMouseButtonID button)
 
 int TwMouseMotion(int mouseX, int mouseY)
 {
-    Library& lib = library();
-    if (!lib.initialised)
+    Library* received = receive(&TwEventRecord::mouseMotionCalls,
+                                {{&TwEventRecord::lastMouseX, mouseX}, {&TwEventRecord::lastMouseY, mouseY}});
+    if (!received)
         return 0;
-    ++lib.received.mouseMotionCalls;
-    lib.received.lastMouseX = mouseX;
-    lib.received.lastMouseY = mouseY;
+    Library& lib = *received;
     lib.mouseX = mouseX;
     lib.mouseY = mouseY;
     lib.mouseKnown = true;
@@ -112,11 +125,10 @@ int TwMouseMotion(int mouseX, int mouseY)
 
 int TwMouseWheel(int pos)
 {
-    Library& lib = library();
-    if (!lib.initialised)
+    Library* received = receive(&TwEventRecord::mouseWheelCalls, {{&TwEventRecord::lastWheelPos, pos}});
+    if (!received)
         return 0;
-    ++lib.received.mouseWheelCalls;
-    lib.received.lastWheelPos = pos;
+    Library& lib = *received;
     const int delta = pos - lib.wheelPosition;
     lib.wheelPosition = pos;
     const bool over = lib.mouseKnown && overBar(lib.mouseX, lib.mouseY);
@@ -127,12 +139,11 @@ int TwMouseWheel(int pos)
 
 int TwKeyPressed(int key, int modifiers)
 {
-    Library& lib = library();
-    if (!lib.initialised)
+    Library* received = receive(&TwEventRecord::keyPressedCalls,
+                                {{&TwEventRecord::lastKey, key}, {&TwEventRecord::lastModifiers, modifiers}});
+    if (!received)
         return 0;
-    ++lib.received.keyPressedCalls;
-    lib.received.lastKey = key;
-    lib.received.lastModifiers = modifiers;
+    Library& lib = *received;
     if (!lib.editing || !lib.ui || key == 0)
         return 0;
     if (key < 0)
@@ -155,12 +166,11 @@ int TwKeyPressed(int key, int modifiers)
 
 int TwWindowSize(int width, int height)
 {
-    Library& lib = library();
-    if (!lib.initialised)
+    Library* received = receive(&TwEventRecord::windowSizeCalls,
+                                {{&TwEventRecord::windowWidth, width}, {&TwEventRecord::windowHeight, height}});
+    if (!received)
         return fail("the library is not initialised");
-    ++lib.received.windowSizeCalls;
-    lib.received.windowWidth = width;
-    lib.received.windowHeight = height;
+    Library& lib = *received;
     lib.windowWidth = std::max(0, width);
     lib.windowHeight = std::max(0, height);
     if (width <= 0 && height <= 0 && lib.ui)
