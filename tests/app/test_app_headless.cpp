@@ -2,6 +2,7 @@
 #include "app/AppBasic.h"
 #include "app/AppImplSdl.h"
 #include "app/RendererGl.h"
+#include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -236,14 +237,8 @@ SDL_Event keyDown(SDL_Keycode sym, uint16_t mod)
     return e;
 }
 
-// The text SDL types for the key pressed before it, on the keyboard layout in use.
-SDL_Event text(const char* utf8)
-{
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
-    return e;
-}
+// The text SDL types for the key pressed before it (the window is filled in when it is pushed).
+SDL_Event text(const char* utf8) { return qv::test::textEvent(0, utf8); }
 
 SDL_Event button(bool down, uint8_t which, int x, int y)
 {
@@ -444,8 +439,7 @@ TEST(Input, CharactersFollowTheKeyboardLayout)
             e.key.keysym.mod = k.mod;
             SDL_PushEvent(&e);
             if (k.text) {
-                SDL_Event t = text(k.text);
-                t.text.windowID = window;
+                SDL_Event t = qv::test::textEvent(window, k.text);
                 SDL_PushEvent(&t);
             }
             e.type = SDL_KEYUP;

@@ -5,6 +5,7 @@
 #include "params/AntMgr.h"
 #include "params/ParamPanel.h"
 #include "params/TweakBar.h"
+#include "tests/support/SdlEvents.h"
 #include "tests/support/TweakBarProbe.h"
 
 #include <SDL.h>
@@ -192,10 +193,7 @@ void pushKey(app::AppBasic& a, SDL_Keycode sym, uint16_t mod, const char* text =
     e.key.keysym.mod = mod;
     SDL_PushEvent(&e);
     if (text) {
-        SDL_Event t{};
-        t.type = SDL_TEXTINPUT;
-        t.text.windowID = windowOf(a);
-        SDL_strlcpy(t.text.text, text, sizeof t.text.text);
+        SDL_Event t = qv::test::textEvent(windowOf(a), text);
         SDL_PushEvent(&t);
     }
     e.type = SDL_KEYUP;
