@@ -313,6 +313,23 @@ uint32_t Device::mixQueued(int16_t* out, uint32_t maxFrameCount)
     return uint32_t(frames);
 }
 
+uint32_t Device::mixFed(int16_t* out, uint32_t maxFrameCount, bool& anyStarted)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    uint64_t frames = maxFrameCount;
+    anyStarted = false;
+    for (const VoiceRef& voice : mVoices) {
+        if (!voice->mStarted)
+            continue;
+        anyStarted = true;
+        frames = std::min(frames, voice->queuedDeviceFrames());
+    }
+    if (!anyStarted || frames == 0)
+        return 0;
+    mixLocked(out, uint32_t(frames));
+    return uint32_t(frames);
+}
+
 void Device::mixLocked(int16_t* out, uint32_t frameCount)
 {
     const uint16_t channels = mChannelCount;

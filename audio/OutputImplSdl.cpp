@@ -4,6 +4,7 @@
 #include "audio/DeviceNull.h"
 #include "audio/DeviceSdl.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qv {
@@ -58,6 +59,10 @@ TrackRef OutputImplSdl::addSourceTrack(const SourceRef& source, bool start)
     {
         std::lock_guard<std::mutex> lock(mTableLock);
         mTracks[track->trackId()] = track;
+        mLiveTracks.erase(std::remove_if(mLiveTracks.begin(), mLiveTracks.end(),
+                                         [](const std::weak_ptr<Track>& t) { return t.expired(); }),
+                          mLiveTracks.end());
+        mLiveTracks.push_back(track);
     }
     if (start)
         track->start();
@@ -75,6 +80,19 @@ void OutputImplSdl::removeTrack(int32_t trackId)
     }
 }
 
+void OutputImplSdl::waitForIdleTracks()
+{
+    std::vector<std::shared_ptr<Track>> tracks;
+    {
+        std::lock_guard<std::mutex> lock(mTableLock);
+        for (const std::weak_ptr<Track>& weak : mLiveTracks)
+            if (auto track = weak.lock())
+                tracks.push_back(std::move(track));
+    }
+    for (const auto& track : tracks)
+        track->waitUntilWorkerIdle();
+}
+
 float OutputImplSdl::volume() const
 {
     return mDevice->masterVolume();
@@ -85,10 +103,37 @@ void OutputImplSdl::setVolume(float volume)
     mDevice->setMasterVolume(volume);
 }
 
+namespace {
+
+// The process-wide output and the lock that guards its handle.
+struct OutputSlot {
+    std::mutex lock;
+    OutputImplRef output;
+};
+
+OutputSlot& outputSlot()
+{
+    static OutputSlot slot;
+    return slot;
+}
+
+} // namespace
+
 OutputImplRef outputInstance()
 {
-    static OutputImplRef instance = std::make_shared<OutputImplSdl>();
-    return instance;
+    OutputSlot& slot = outputSlot();
+    std::lock_guard<std::mutex> lock(slot.lock);
+    if (!slot.output)
+        slot.output = std::make_shared<OutputImplSdl>();
+    return slot.output;
+}
+
+OutputImplRef replaceOutputInstance(OutputImplRef output)
+{
+    OutputSlot& slot = outputSlot();
+    std::lock_guard<std::mutex> lock(slot.lock);
+    std::swap(slot.output, output);
+    return output;
 }
 
 } // namespace audio
