@@ -9,6 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -44,7 +45,7 @@ struct Decoder {
 
 } // namespace
 
-DecodedMedia decodeMedia(const std::string& path, const std::set<int>& keepRgb)
+DecodedMedia decodeMedia(const std::string& path, const std::set<int>& keepRgb, int soundRate)
 {
     DecodedMedia media;
     AVFormatContext* format = nullptr;
@@ -94,6 +95,7 @@ DecodedMedia decodeMedia(const std::string& path, const std::set<int>& keepRgb)
         media.soundCodec = avcodec_get_name(format->streams[soundIndex]->codecpar->codec_id);
         media.sampleRate = sound.codec->sample_rate;
         media.channelCount = sound.codec->ch_layout.nb_channels;
+        media.samplesRate = soundRate > 0 ? soundRate : media.sampleRate;
     }
 
     SwsContext* toRgb = nullptr;
@@ -101,6 +103,16 @@ DecodedMedia decodeMedia(const std::string& path, const std::set<int>& keepRgb)
     bool firstSound = true;
     AVFrame* frame = av_frame_alloc();
     AVPacket* packet = av_packet_alloc();
+    // Converts (and resamples) sound into media.samples; null input drains the resampler.
+    auto convertSound = [&](const uint8_t** in, int count) {
+        const int room = swr_get_out_samples(toFloat, count) + 16;
+        const std::size_t old = media.samples.size();
+        media.samples.resize(old + std::size_t(room) * media.channelCount);
+        uint8_t* out[1] = {reinterpret_cast<uint8_t*>(media.samples.data() + old)};
+        const int got = swr_convert(toFloat, out, room, in, count);
+        media.samples.resize(old + std::size_t(std::max(got, 0)) * media.channelCount);
+        return got;
+    };
     auto take = [&](Decoder& d, bool isVideo) {
         for (;;) {
             const int got = avcodec_receive_frame(d.codec, frame);
@@ -131,15 +143,11 @@ DecodedMedia decodeMedia(const std::string& path, const std::set<int>& keepRgb)
                 if (firstSound) {
                     media.soundStart = t;
                     firstSound = false;
-                    swr_alloc_set_opts2(&toFloat, &frame->ch_layout, AV_SAMPLE_FMT_FLT, frame->sample_rate,
+                    swr_alloc_set_opts2(&toFloat, &frame->ch_layout, AV_SAMPLE_FMT_FLT, media.samplesRate,
                                         &frame->ch_layout, AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
                     swr_init(toFloat);
                 }
-                const std::size_t old = media.samples.size();
-                media.samples.resize(old + std::size_t(frame->nb_samples) * media.channelCount);
-                uint8_t* out[1] = {reinterpret_cast<uint8_t*>(media.samples.data() + old)};
-                swr_convert(toFloat, out, frame->nb_samples, const_cast<const uint8_t**>(frame->extended_data),
-                            frame->nb_samples);
+                convertSound(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
             }
         }
     };
@@ -160,6 +168,9 @@ DecodedMedia decodeMedia(const std::string& path, const std::set<int>& keepRgb)
     if (sound.codec) {
         avcodec_send_packet(sound.codec, nullptr);
         take(sound, false);
+        if (toFloat)
+            while (convertSound(nullptr, 0) > 0) {
+            }
     }
     av_packet_free(&packet);
     av_frame_free(&frame);
