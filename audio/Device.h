@@ -126,6 +126,9 @@ protected:
 private:
     friend class Voice;
     static constexpr uint32_t kMixFrames = 2048;
+    // Mixes no further than every started voice's queue reaches (an empty one bounds it to
+    // nothing only when emptyVoicesCount); returns the frames mixed.
+    uint32_t mixWithinQueues(int16_t* out, uint32_t maxFrameCount, bool emptyVoicesCount, bool& anyStarted);
     void mixLocked(int16_t* out, uint32_t frameCount);
 
     mutable std::mutex mLock;

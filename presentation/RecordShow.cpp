@@ -21,6 +21,13 @@ constexpr uint16_t kSoundChannels = 2;
 
 } // namespace
 
+RecordOptions::RecordOptions()
+{
+    encoder.width = 1920;
+    encoder.height = 1080;
+    encoder.frameRate = 60;
+}
+
 uint64_t showFrameCount(int32_t frameRate)
 {
     if (frameRate <= 0)
@@ -33,29 +40,24 @@ uint64_t showFrameCount(int32_t frameRate)
 
 uint64_t recordedFrameCount(const RecordOptions& options)
 {
-    const uint64_t whole = showFrameCount(options.frameRate);
+    const uint64_t whole = showFrameCount(options.encoder.frameRate);
     if (!(options.seconds > 0.0))
         return whole;
-    const double asked = std::llround(options.seconds * double(options.frameRate));
+    const double asked = std::llround(options.seconds * double(options.encoder.frameRate));
     return std::min<uint64_t>(whole, uint64_t(std::max(asked, 1.0)));
 }
 
 int recordShow(const RecordOptions& options, std::FILE* report)
 {
     qv::record::RecordSettings settings;
-    settings.encoder.path = options.path;
-    settings.encoder.width = options.width;
-    settings.encoder.height = options.height;
-    settings.encoder.frameRate = options.frameRate;
+    settings.encoder = options.encoder;
     settings.encoder.sampleRate = kSoundRate;
     settings.encoder.channelCount = kSoundChannels;
-    settings.encoder.quality = options.quality;
-    settings.encoder.preset = options.preset;
     settings.frameLimit = recordedFrameCount(options);
     settings.report = report;
     settings.title = "Quelvane";
     try {
-        auto show = std::make_unique<RaveRivadApp>(options.width, options.height);
+        auto show = std::make_unique<RaveRivadApp>(options.encoder.width, options.encoder.height);
         // The anti-alias level the show asks for on screen; it gets what the off-screen context offers.
         auto renderer = std::make_shared<qv::app::RendererGl>(8);
         const qv::record::RecordResult result = qv::record::recordApp(std::move(show), renderer, settings);

@@ -1,25 +1,24 @@
 // Recording the show offline into a video file: the entry point the command line calls.
 #pragma once
 
+#include "record/Encoder.h"
+
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 namespace quelvane {
 
 // What to record.
 struct RecordOptions {
-    // The file to write; its extension picks the container (.mp4, .mkv, .mov, .webm).
-    std::string path;
-    // The picture size and frames per second.
-    int32_t width = 1920;
-    int32_t height = 1080;
-    int32_t frameRate = 60;
+    // 1920 x 1080 at 60 frames per second, with the video encoder's default quality and preset.
+    RecordOptions();
+
+    // The file (its extension picks the container: .mp4, .mkv, .mov, .webm), the picture size,
+    // frames per second and the video encoder's quality and preset; the sound's format is the
+    // soundtrack's, whatever is set here.
+    qv::record::EncoderSettings encoder;
     // Seconds from the start (rounded to whole frames); 0 or less: the whole show.
     double seconds = 0.0;
-    // The video encoder's quality factor (negative: its default) and preset (empty: its default).
-    double quality = -1.0;
-    std::string preset;
 };
 
 // Frames in the whole show at a frame rate: up to and including the one that ends it (the first

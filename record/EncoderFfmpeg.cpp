@@ -165,6 +165,8 @@ private:
     void createTemporaryFile();
     void openVideo(const Container& container);
     void openSound(const Container& container);
+    // A context for the named encoder of libavcodec.
+    AVCodecContext* newCodec(const char* name);
     AVStream* addStream(AVCodecContext* codec);
     // Sends a frame (null: the end) to an encoder and writes every packet it gives back.
     void encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame);
@@ -290,12 +292,7 @@ void EncoderFfmpeg::createTemporaryFile()
 void EncoderFfmpeg::openVideo(const Container& container)
 {
     const bool h264 = container.family == Family::H264Aac;
-    const AVCodec* codec = avcodec_find_encoder_by_name(h264 ? "libx264" : "libvpx-vp9");
-    if (!codec)
-        fail(std::string("libavcodec has no ") + (h264 ? "libx264" : "libvpx-vp9") + " encoder");
-    mVideo = avcodec_alloc_context3(codec);
-    if (!mVideo)
-        fail("out of memory");
+    mVideo = newCodec(h264 ? "libx264" : "libvpx-vp9");
     mVideo->width = mSettings.width;
     mVideo->height = mSettings.height;
     mVideo->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -333,7 +330,7 @@ void EncoderFfmpeg::openVideo(const Container& container)
         av_opt_set_int(mVideo->priv_data, "row-mt", 1, 0);
         av_opt_set_int(mVideo->priv_data, "tile-columns", 2, 0);
     }
-    const int r = avcodec_open2(mVideo, codec, nullptr);
+    const int r = avcodec_open2(mVideo, nullptr, nullptr);
     if (r < 0)
         fail(std::string("the ") + (h264 ? "H.264" : "VP9") + " encoder refuses " + std::to_string(mSettings.width) +
                  "x" + std::to_string(mSettings.height) + " at " + std::to_string(mSettings.frameRate) + " fps",
@@ -366,12 +363,7 @@ void EncoderFfmpeg::openVideo(const Container& container)
 void EncoderFfmpeg::openSound(const Container& container)
 {
     const bool aac = container.family == Family::H264Aac;
-    const AVCodec* codec = avcodec_find_encoder_by_name(aac ? "aac" : "libopus");
-    if (!codec)
-        fail(std::string("libavcodec has no ") + (aac ? "AAC" : "libopus") + " encoder");
-    mSound = avcodec_alloc_context3(codec);
-    if (!mSound)
-        fail("out of memory");
+    mSound = newCodec(aac ? "aac" : "libopus");
     // AAC at the sound's own rate; Opus runs at 48 kHz.
     mSound->sample_rate = aac ? int(mSettings.sampleRate) : 48000;
     mSound->sample_fmt = aac ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_FLT;
@@ -380,7 +372,7 @@ void EncoderFfmpeg::openSound(const Container& container)
     mSound->time_base = AVRational{1, mSound->sample_rate};
     if (mFormat->oformat->flags & AVFMT_GLOBALHEADER)
         mSound->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int r = avcodec_open2(mSound, codec, nullptr);
+    int r = avcodec_open2(mSound, nullptr, nullptr);
     if (r < 0)
         fail(std::string("the ") + (aac ? "AAC" : "Opus") + " encoder refuses " + std::to_string(mSettings.sampleRate) +
                  " Hz with " + std::to_string(mSettings.channelCount) + " channels",
@@ -400,6 +392,17 @@ void EncoderFfmpeg::openSound(const Container& container)
     mSoundFrame = av_frame_alloc();
     if (!mFifo || !mSoundFrame)
         fail("out of memory");
+}
+
+AVCodecContext* EncoderFfmpeg::newCodec(const char* name)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name(name);
+    if (!codec)
+        fail(std::string("libavcodec has no ") + name + " encoder");
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    if (!context)
+        fail("out of memory");
+    return context;
 }
 
 AVStream* EncoderFfmpeg::addStream(AVCodecContext* codec)

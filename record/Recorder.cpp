@@ -165,7 +165,8 @@ RecordResult recordApp(std::unique_ptr<app::App> app, std::shared_ptr<app::Rende
         throw std::invalid_argument("recordApp: no application object");
     const EncoderSettings& e = settings.encoder;
     InterruptCatcher interrupt;
-    EncodeWorker worker(openEncoder(e), e.height, std::size_t(e.width) * 4, settings.queuedPictures);
+    EncodeWorker worker(settings.encoderFactory ? settings.encoderFactory(e) : openEncoder(e), e.height,
+                        std::size_t(e.width) * 4, settings.queuedPictures);
     Progress progress(settings.report, settings.expectedFrames ? settings.expectedFrames : settings.frameLimit,
                       e.frameRate);
 

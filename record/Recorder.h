@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,8 @@ struct RecordSettings {
     uint32_t readbackDepth = 3;
     // The title launchApp gives the app.
     std::string title;
+    // Opens the encoder (null: openEncoder, FFmpeg's).
+    std::function<std::unique_ptr<Encoder>(const EncoderSettings&)> encoderFactory;
 };
 
 // What was recorded.

@@ -33,10 +33,10 @@ constexpr int W = 320, H = 200, FPS = 60;
 RecordOptions threeSeconds(const std::string& path)
 {
     RecordOptions o;
-    o.path = path;
-    o.width = W;
-    o.height = H;
-    o.frameRate = FPS;
+    o.encoder.path = path;
+    o.encoder.width = W;
+    o.encoder.height = H;
+    o.encoder.frameRate = FPS;
     o.seconds = 3.0;
     return o;
 }
@@ -277,10 +277,10 @@ TEST(RecordShowEnd, SigintAfterOneSecondOfTenLeavesAPlayableFileOfTheFramesSoFar
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0].rfind("recording  10% (60/600 frames), ", 0), 0u) << lines[0];
     EXPECT_NE(lines[lines.size() - 2].find("interrupted by SIGINT: the recording ends after "), std::string::npos);
-    EXPECT_EQ(lines.back().rfind("wrote " + options.path + ": ", 0), 0u) << lines.back();
+    EXPECT_EQ(lines.back().rfind("wrote " + options.encoder.path + ": ", 0), 0u) << lines.back();
     EXPECT_EQ(folder.names(), std::vector<std::string>{"cut.mkv"});
 
-    const DecodedMedia m = rectest::decodeMedia(options.path);
+    const DecodedMedia m = rectest::decodeMedia(options.encoder.path);
     const std::size_t frames = m.pictureTimes.size();
     EXPECT_GE(frames, 60u);
     EXPECT_LE(frames, 120u) << "the recording stopped soon after the signal";
@@ -305,13 +305,13 @@ TEST(RecordShowEnd, EveryFailureIsOneLineWithStatusOneAndNoFile)
     cases.push_back({threeSeconds(folder.file("missing/show.mp4")), "No such file or directory", nullptr, nullptr});
     cases.push_back({threeSeconds(folder.file("show.avi")), "'.avi' is not a container", nullptr, nullptr});
     RecordOptions wide = threeSeconds(folder.file("wide.mp4"));
-    wide.width = 16400;
-    wide.height = 16;
+    wide.encoder.width = 16400;
+    wide.encoder.height = 16;
     cases.push_back({wide, "the H.264 encoder refuses 16400x16", nullptr, nullptr});
     // A full disk, as a file size limit reached part way through.
     RecordOptions full = threeSeconds(folder.file("full.mp4"));
     full.seconds = 20.0;
-    full.quality = 0; // lossless: many bytes a frame, so the limit is reached soon
+    full.encoder.quality = 0; // lossless: many bytes a frame, so the limit is reached soon
     cases.push_back({full, "cannot write",
                      [&] {
                          oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -324,7 +324,7 @@ TEST(RecordShowEnd, EveryFailureIsOneLineWithStatusOneAndNoFile)
                          std::signal(SIGXFSZ, oldHandler);
                      }});
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.options.path);
+        SCOPED_TRACE(c.options.encoder.path);
         if (c.before)
             c.before();
         testing::internal::CaptureStderr();
@@ -333,7 +333,7 @@ TEST(RecordShowEnd, EveryFailureIsOneLineWithStatusOneAndNoFile)
         if (c.after)
             c.after();
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(err.rfind("quelvane: cannot record to '" + c.options.path + "': ", 0), 0u) << err;
+        EXPECT_EQ(err.rfind("quelvane: cannot record to '" + c.options.encoder.path + "': ", 0), 0u) << err;
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_TRUE(folder.names().empty()) << "left behind: " << folder.names().front();
@@ -354,7 +354,7 @@ TEST(RecordShowEnd, RecordsWithNoDisplayAndNoSoundDevice)
         EXPECT_EQ(record(options), 0);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "not even a warning";
     }
-    const DecodedMedia m = rectest::decodeMedia(options.path);
+    const DecodedMedia m = rectest::decodeMedia(options.encoder.path);
     EXPECT_EQ(m.pictureTimes.size(), 30u);
     EXPECT_NEAR(m.soundSeconds(), 0.5, 960.0 / 48000);
 }
