@@ -358,3 +358,60 @@ TEST(RecordShowEnd, RecordsWithNoDisplayAndNoSoundDevice)
     EXPECT_EQ(m.pictureTimes.size(), 30u);
     EXPECT_NEAR(m.soundSeconds(), 0.5, 960.0 / 48000);
 }
+
+TEST(RecordShowLength, TheWholeShowEndsOnTheFirstFrameOfSlot35AndSecondsRoundToFrames)
+{
+    struct Case {
+        int fps;
+        uint64_t frames;
+    };
+    for (const Case& c : {Case{60, 21001}, Case{30, 10501}, Case{1, 351}, Case{240, 84001}, Case{7, 2451}})
+        EXPECT_EQ(quelvane::showFrameCount(c.fps), c.frames) << c.fps << " fps";
+
+    struct Seconds {
+        double seconds;
+        int fps;
+        uint64_t frames;
+    };
+    for (const Seconds& c : {Seconds{3.0, 60, 180}, Seconds{2.5, 24, 60}, Seconds{0.99, 10, 10}, Seconds{0.001, 60, 1},
+                             Seconds{1000.0, 60, 21001}, Seconds{0.0, 60, 21001}}) {
+        RecordOptions o;
+        o.encoder.frameRate = c.fps;
+        o.seconds = c.seconds;
+        EXPECT_EQ(quelvane::recordedFrameCount(o), c.frames) << c.seconds << " s at " << c.fps << " fps";
+    }
+}
+
+TEST(RecordShowLength, TheWholeShowAtOneFrameASecondEndsWithItsQuitAndHoldsSilenceAfterTheMusic)
+{
+    // The show's natural end: 351 frames at 1 fps, the last at 350 s. Each frame pulls a whole
+    // second of sound, more than the track's ring holds: the pull waits for the worker.
+    ScratchFolder folder;
+    RecordOptions options;
+    options.encoder.path = folder.file("whole.webm");
+    options.encoder.width = 16;
+    options.encoder.height = 16;
+    options.encoder.frameRate = 1;
+    ASSERT_EQ(record(options), 0);
+    const DecodedMedia m = rectest::decodeMedia(options.encoder.path, {}, 44100);
+    ASSERT_EQ(m.pictureTimes.size(), 351u);
+    EXPECT_NEAR(m.pictureTimes.back() - m.pictureTimes.front(), 350.0, 0.001);
+    EXPECT_NEAR(m.soundSeconds(), 351.0, 960.0 / 48000);
+
+    // The music, on time, while it lasts (it ends before 90 s); silence after it, to the end.
+    const std::vector<float>& ref = soundtrackLeft();
+    ASSERT_LT(ref.size(), std::size_t(90 * 44100));
+    const std::size_t from = 60 * 44100, to = 61 * 44100;
+    double xy = 0, xx = 0, yy = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const double x = m.samples[i * 2], y = ref[i];
+        xy += x * y;
+        xx += x * x;
+        yy += y * y;
+    }
+    EXPECT_GT(xy / std::sqrt(xx * yy), 0.95) << "the music a minute in";
+    float loudestAfter = 0.0f;
+    for (std::size_t i = (ref.size() + 4410) * 2; i < m.samples.size(); ++i)
+        loudestAfter = std::max(loudestAfter, std::fabs(m.samples[i]));
+    EXPECT_LT(loudestAfter, 1e-3f) << "silence after the music";
+}
