@@ -71,5 +71,10 @@ OutputImplRef outputInstance();
 // lets the next outputInstance() make one on the default device.
 OutputImplRef replaceOutputInstance(OutputImplRef output);
 
+// Makes `output` the process-wide output instead of one on the default device (a program that
+// must stay silent installs one on the null device). Returns false, changing nothing, when the
+// process-wide output exists already.
+bool installOutputInstance(OutputImplRef output);
+
 } // namespace audio
 } // namespace qv

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace qv {
 namespace audio {
@@ -105,7 +106,7 @@ void OutputImplSdl::setVolume(float volume)
 
 namespace {
 
-// The process-wide output and the lock that guards its handle.
+// The process-wide output: empty until made on first use or installed.
 struct OutputSlot {
     std::mutex lock;
     OutputImplRef output;
@@ -122,16 +123,26 @@ OutputSlot& outputSlot()
 OutputImplRef outputInstance()
 {
     OutputSlot& slot = outputSlot();
-    std::lock_guard<std::mutex> lock(slot.lock);
+    std::lock_guard<std::mutex> guard(slot.lock);
     if (!slot.output)
         slot.output = std::make_shared<OutputImplSdl>();
     return slot.output;
 }
 
+bool installOutputInstance(OutputImplRef output)
+{
+    OutputSlot& slot = outputSlot();
+    std::lock_guard<std::mutex> guard(slot.lock);
+    if (slot.output || !output)
+        return false;
+    slot.output = std::move(output);
+    return true;
+}
+
 OutputImplRef replaceOutputInstance(OutputImplRef output)
 {
     OutputSlot& slot = outputSlot();
-    std::lock_guard<std::mutex> lock(slot.lock);
+    std::lock_guard<std::mutex> guard(slot.lock);
     std::swap(slot.output, output);
     return output;
 }

@@ -1,19 +1,48 @@
-// The quelvane program: the launch dialog, then the show at the chosen display mode.
+// The quelvane program: the command line, the launch dialog (unless --mode chose), then the show.
 #include "app/App.h"
+#include "app/Display.h"
 #include "app/RendererGl.h"
+#include "audio/DeviceNull.h"
+#include "audio/OutputImplSdl.h"
+#include "presentation/CommandLine.h"
 #include "presentation/LaunchDialogSdl.h"
 #include "presentation/RaveRivadApp.h"
 #include "presentation/StartUp.h"
 
 #include <memory>
 
+namespace {
+
+// The displays as the framework numbers them, counted without opening a window.
+int32_t countDisplays()
+{
+    const auto& displays = qv::app::Display::displays();
+    return displays.empty() ? -1 : int32_t(displays.size());
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     using namespace quelvane;
-    return runStartUp([](LaunchState& state) { return runLaunchDialog(state); },
-                      [argc, argv](const LaunchState& state) {
-                          auto app = std::make_unique<RaveRivadApp>(state.chosenWidth, state.chosenHeight);
-                          auto renderer = std::make_shared<qv::app::RendererGl>(8);
-                          qv::app::launchApp(std::move(app), renderer, "Quelvane", argc, argv);
-                      });
+    const CommandLine commandLine = parseCommandLine(argc, argv, &countDisplays);
+    if (commandLine.exitNow)
+        return finishCommandLine(commandLine);
+    const CommandLineOptions& options = commandLine.options;
+    if (options.noSound)
+        qv::audio::installOutputInstance(
+            std::make_shared<qv::audio::OutputImplSdl>(std::make_shared<qv::audio::DeviceNull>()));
+
+    return runStartUp(
+        [&options](LaunchState& state) {
+            if (options.modeIndex < 0)
+                return runLaunchDialog(state);
+            state.chosenModeIndex = options.modeIndex; // chosen on the command line: no dialog
+            return START_RESULT;
+        },
+        [argc, argv, &options](const LaunchState& state) {
+            auto app = std::make_unique<RaveRivadApp>(state.chosenWidth, state.chosenHeight, options.show);
+            auto renderer = std::make_shared<qv::app::RendererGl>(8);
+            qv::app::launchApp(std::move(app), renderer, "Quelvane", argc, argv);
+        });
 }

@@ -2,6 +2,7 @@
 #include "presentation/RaveRivadApp.h"
 
 #include "app/DefaultMatricesGl.h"
+#include "app/Display.h"
 #include "app/Resources.h"
 #include "audio/IoRegistrar.h"
 #include "audio/Output.h"
@@ -10,10 +11,12 @@
 #include "gl/Gl.h"
 #include "gl/TextureFont.h"
 #include "presentation/Captions.h"
+#include "presentation/ControlsOverlay.h"
 #include "presentation/Kiss.h"
 #include "presentation/SceneMath.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace quelvane {
 
@@ -24,8 +27,18 @@ struct FeedbackTarget {
     qv::gl::Texture previous;
 };
 
-RaveRivadApp::RaveRivadApp(int32_t width, int32_t height)
-    : mChosenWidth(width), mChosenHeight(height)
+namespace {
+
+// Real time for the overlay's frame timing, whatever clock drives the show.
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+RaveRivadApp::RaveRivadApp(int32_t width, int32_t height, const ShowOptions& options)
+    : mChosenWidth(width), mChosenHeight(height), mOptions(options)
 {
 }
 
@@ -35,10 +48,27 @@ void RaveRivadApp::configureSettings(Settings* settings)
 {
     settings->setFullScreenSize(mChosenWidth, mChosenHeight);
     settings->setFrameRate(60.0f);
-    hideCursor();
+    hideCursorForShow();
     settings->setTitle("peace and quite");
     settings->setFullScreen(true);
-    hideCursor();
+    hideCursorForShow();
+
+    if (mOptions.windowed) {
+        settings->setFullScreen(false);
+        settings->setWindowSize(mChosenWidth, mChosenHeight);
+    }
+    if (mOptions.display >= 0) {
+        // The command line has checked the number; a display gone since then leaves the main one.
+        const auto& displays = qv::app::Display::displays();
+        if (std::size_t(mOptions.display) < displays.size())
+            settings->setDisplay(displays[std::size_t(mOptions.display)]);
+    }
+}
+
+void RaveRivadApp::hideCursorForShow()
+{
+    if (!mOptions.controls)
+        hideCursor();
 }
 
 void RaveRivadApp::resetAnalysis()
@@ -98,7 +128,10 @@ void RaveRivadApp::setup()
     panel.addEntry("ball size", &ballSize, "", false);
 
     startSoundtrack();
-    hideCursor();
+    hideCursorForShow();
+
+    if (mOptions.controls)
+        mOverlay = std::make_unique<ControlsOverlay>();
 }
 
 void RaveRivadApp::startSoundtrack()
@@ -130,6 +163,10 @@ void RaveRivadApp::onKeyPress(qv::app::KeyEvent event)
 
 void RaveRivadApp::update()
 {
+    if (mOptions.controls)
+        mFrameStats.frameBegan(wallSeconds());
+    if (mOptions.endAfterSeconds > 0.0 && elapsedSeconds() >= mOptions.endAfterSeconds)
+        requestQuit(); // as Escape does: this frame is still drawn
     if (elapsedSeconds() < 0.5) {
         return;
     }
@@ -303,6 +340,26 @@ void RaveRivadApp::draw()
     }
     gl::restoreMatrices();
     gl::disableBlending();
+
+    if (mOptions.controls)
+        drawControls();
+}
+
+void RaveRivadApp::drawControls()
+{
+    panel.draw();
+    OverlayFigures figures;
+    figures.framesPerSecond = mFrameStats.framesInLastSecond();
+    figures.frameMs = mFrameStats.lastFrameMs();
+    figures.workMs = mFrameStats.lastWorkMs();
+    figures.showSeconds = elapsedSeconds();
+    figures.captionSlot = mCaptionSlot;
+    figures.tempoEstimate = tempoEstimate;
+    figures.peakGapCount = peakGaps.size();
+    figures.levelHistory = &levelHistory;
+    if (mOverlay)
+        mOverlay->draw(figures, windowWidth(), windowHeight());
+    mFrameStats.frameDrawn(wallSeconds());
 }
 
 void RaveRivadApp::drawBallRing()

@@ -4,6 +4,8 @@
 #include "app/AppBasic.h"
 #include "core/Vector.h"
 #include "params/ParamPanel.h"
+#include "presentation/FrameStats.h"
+#include "presentation/ShowOptions.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +25,7 @@ class TextureFont;
 
 namespace quelvane {
 
+class ControlsOverlay;
 class Kiss;
 struct FeedbackTarget;
 
@@ -31,17 +34,22 @@ struct FeedbackTarget;
 // plays, and a caption timeline that ends the show after 35 ten-second slots.
 class RaveRivadApp : public qv::app::AppBasic {
 public:
-    // The show at the chosen display mode (the size the window and framebuffer take).
-    RaveRivadApp(int32_t width, int32_t height);
+    // The show at the chosen display mode (the size the window and framebuffer take), run as
+    // the options say (the defaults are the show as the launch dialog starts it).
+    RaveRivadApp(int32_t width, int32_t height, const ShowOptions& options = ShowOptions());
     ~RaveRivadApp() override;
 
-    // Full screen at the chosen size, 60 frames per second, title "peace and quite", no cursor.
+    // Full screen at the chosen size, 60 frames per second, title "peace and quite", no cursor;
+    // then the options: a centred window of that size, the display, the cursor kept for the controls.
     void configureSettings(Settings* settings) override;
-    // GL state, caption font, feedback framebuffer, control panel, soundtrack.
+    // GL state, caption font, feedback framebuffer, control panel, soundtrack (and the overlay
+    // of the live controls when they are on).
     void setup() override;
-    // Takes the soundtrack's latest capture and updates peak gaps, tempo and level history.
+    // Quits once the show's time reaches the options' end; takes the soundtrack's latest
+    // capture and updates peak gaps, tempo and level history.
     void update() override;
     // Feedback pass, ball ring, the framebuffer on the window, caption; quits after slot 34.
+    // With the live controls on, the panel and the overlay are drawn over it all.
     void draw() override;
     // Escape (code 27) quits; every other key does nothing.
     void onKeyPress(qv::app::KeyEvent event) override;
@@ -86,13 +94,22 @@ public:
     float ballSize = 15.0f;
 
 private:
+    // One of the show's cursor hide requests; the live controls keep the cursor.
+    void hideCursorForShow();
+    // The panel and the overlay over the finished picture.
+    void drawControls();
+
     int32_t mChosenWidth;
     int32_t mChosenHeight;
+    ShowOptions mOptions;
     int32_t mCaptionSlot = 0;
     // The picture that is fed back, and the copy of the previous frame it is drawn from.
     std::unique_ptr<FeedbackTarget> mFeedback;
     // The block captureSamples points into, held until a later capture replaces it.
     std::shared_ptr<qv::audio::SampleBlock<float>> mAnalysedBlock;
+    // The live controls' overlay and its frame timing (only with the controls on).
+    std::unique_ptr<ControlsOverlay> mOverlay;
+    FrameStats mFrameStats;
 };
 
 } // namespace quelvane

@@ -88,17 +88,23 @@ private:
     std::string mPath;
 };
 
-// A program run in a child process. `prepare` runs in the child before the program starts
-// (environment, redirections); the child is killed if it is still running at the end of the scope.
+// A program run in a child process with the given arguments. `prepare` runs in the child before
+// the program starts (environment, redirections); the child is killed if it is still running at
+// the end of the scope.
 class ChildProgram {
 public:
-    ChildProgram(const std::string& path, const std::function<void()>& prepare)
+    ChildProgram(const std::string& path, const std::function<void()>& prepare,
+                 const std::vector<std::string>& args = {})
     {
+        std::vector<char*> argv{const_cast<char*>(path.c_str())};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
         mPid = fork();
         if (mPid == 0) {
             if (prepare)
                 prepare();
-            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            execv(path.c_str(), argv.data());
             _exit(127);
         }
     }
@@ -146,6 +152,19 @@ inline std::string waitForWindow(const std::string& title, int seconds)
 {
     return shellOutput("timeout " + std::to_string(seconds) + " xdotool search --sync --onlyvisible --name '^" + title +
                        "$' 2>/dev/null | head -n 1");
+}
+
+// Where a window is on the screen and its size, as xdotool reports them.
+struct WindowGeometry {
+    int x = -1, y = -1, width = 0, height = 0;
+};
+
+// The geometry of an X window; false when it cannot be read.
+inline bool windowGeometry(const std::string& window, WindowGeometry& geometry)
+{
+    const std::string text = shell("xdotool getwindowgeometry --shell " + window + " 2>/dev/null").output;
+    return std::sscanf(text.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &geometry.x, &geometry.y,
+                       &geometry.width, &geometry.height) == 4;
 }
 
 // An RGB picture, rows top first.

@@ -1,0 +1,203 @@
+// The quelvane program's options, their checks and messages, and the parse that turns argv into a CommandLine.
+#include "presentation/CommandLine.h"
+
+#include "presentation/DisplayModes.h"
+#include "presentation/Version.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace quelvane {
+
+namespace {
+
+const char* const kProgram = "quelvane";
+const char* const kTryHelp = "Try 'quelvane --help'\n";
+
+bool allDigits(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+// A check run on an option's text before it is converted; returns the problem, or empty.
+CLI::Validator textCheck(std::function<std::string(const std::string&)> problem)
+{
+    return CLI::Validator([problem](std::string& text) { return problem(text); }, std::string());
+}
+
+std::string modeProblem(const std::string& text)
+{
+    if (modeIndexFor(text) >= 0)
+        return {};
+    return "'" + text + "' is not a listed mode (WIDTHxHEIGHT as --list-modes shows it, or a row number 0 to " +
+           std::to_string(kDisplayModeCount - 1) + ")";
+}
+
+std::string secondsProblem(const std::string& text)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double value = text.empty() || std::isspace(static_cast<unsigned char>(text[0])) ? 0.0 : std::strtod(begin, &end);
+    if (end == begin + text.size() && !text.empty() && std::isfinite(value) && value > 0.0)
+        return {};
+    return "'" + text + "' is not a number of seconds above 0";
+}
+
+std::string displayProblem(const std::string& text)
+{
+    if (allDigits(text) && text.size() <= 4)
+        return {};
+    return "'" + text + "' is not a display number (0 is the main display, then 1, 2, ...)";
+}
+
+// The first line of a usage error: "quelvane: <what was wrong>".
+CommandLine usageError(std::string problem)
+{
+    for (char& c : problem)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    CommandLine result;
+    result.exitNow = true;
+    result.exitStatus = kUsageStatus;
+    result.errors = std::string(kProgram) + ": " + problem + "\n" + kTryHelp;
+    return result;
+}
+
+CommandLine exitWithOutput(std::string output)
+{
+    CommandLine result;
+    result.exitNow = true;
+    result.exitStatus = 0;
+    result.output = std::move(output);
+    return result;
+}
+
+} // namespace
+
+int32_t modeIndexFor(const std::string& text)
+{
+    if (allDigits(text)) {
+        if (text.size() > 3)
+            return -1;
+        const int row = std::atoi(text.c_str());
+        return row < int(kDisplayModeCount) ? int32_t(row) : -1;
+    }
+    for (std::size_t i = 0; i < displayModes.size(); ++i)
+        if (text == displayModes[i].label)
+            return int32_t(i);
+    return -1;
+}
+
+std::string displayModeListing()
+{
+    std::string listing;
+    char line[64];
+    for (std::size_t i = 0; i < displayModes.size(); ++i) {
+        const DisplayMode& mode = displayModes[i];
+        if (mode.tag[0] != '\0')
+            std::snprintf(line, sizeof line, "%-3zu %-10s %s\n", i, mode.label, mode.tag);
+        else
+            std::snprintf(line, sizeof line, "%-3zu %s\n", i, mode.label);
+        listing += line;
+    }
+    return listing;
+}
+
+void addCommandLineOptions(CLI::App& app, CommandLineOptions& options)
+{
+    app.add_option_function<std::string>(
+           "-m,--mode", [&options](const std::string& text) { options.modeIndex = modeIndexFor(text); },
+           "Run the show at MODE without the dialog: WIDTHxHEIGHT or row 0 to 22 as listed")
+        ->check(textCheck(modeProblem))
+        ->type_name("MODE");
+    app.add_flag("-w,--windowed", options.show.windowed,
+                 "Run in a centred window of the mode's size instead of full screen");
+    app.add_option("--display", options.show.display, "Run on display N (0 is the main display)")
+        ->check(textCheck(displayProblem))
+        ->type_name("N");
+    app.add_option("--seconds", options.show.endAfterSeconds,
+                   "End the show after S seconds of its own time (S > 0)")
+        ->check(textCheck(secondsProblem))
+        ->type_name("S");
+    app.add_flag("--no-sound", options.noSound, "Open no sound device; the show runs silently");
+    app.add_flag("--controls", options.show.controls,
+                 "Draw the parameter panel and an overlay of timing and sound analysis");
+}
+
+CommandLine parseCommandLine(int argc, const char* const* argv, const DisplayCounter& countDisplays)
+{
+    CommandLine result;
+    bool version = false, listModes = false;
+
+    CLI::App app("Quelvane, a real-time audiovisual show. Without --mode the launch dialog asks for\n"
+                 "a display mode; the show then runs full screen (or windowed with --windowed)\n"
+                 "until its timeline ends or Escape is pressed.\n",
+                 kProgram);
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    app.add_flag("--version", version, "Print the version and exit");
+    app.add_flag("--list-modes", listModes, "List the display modes (row, WIDTHxHEIGHT, tag) and exit");
+    addCommandLineOptions(app, result.options);
+    app.footer("Examples:\n"
+               "  quelvane --mode 1920x1080             full screen at 1920 x 1080, no dialog\n"
+               "  quelvane -m 2 --windowed --controls   a 640 x 480 window with the live controls\n"
+               "  quelvane --list-modes                 the modes --mode accepts");
+    // Unknown arguments are collected and reported below, in the program's own words.
+    app.allow_extras();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return exitWithOutput(app.help());
+    } catch (const CLI::ArgumentMismatch& e) {
+        // "--mode: 1 required MODE missing" or "--mode: At Most 1 required but received 2".
+        const std::string what = e.what();
+        const std::string option = what.substr(0, what.find(':'));
+        if (what.find("missing") != std::string::npos)
+            return usageError(option + ": a value is missing");
+        return usageError(option + ": given more than once");
+    } catch (const CLI::ParseError& e) {
+        return usageError(e.what());
+    }
+
+    const std::vector<std::string> extras = app.remaining();
+    if (!extras.empty()) {
+        const std::string& first = extras.front();
+        if (first.size() > 1 && first[0] == '-')
+            return usageError("unknown option '" + first + "'");
+        return usageError("unexpected argument '" + first + "' (the program takes options only)");
+    }
+    if (version)
+        return exitWithOutput(std::string(kProgram) + " " + kVersion + "\n");
+    if (listModes)
+        return exitWithOutput(displayModeListing());
+    if (result.options.show.display >= 0 && countDisplays) {
+        const int32_t count = countDisplays();
+        const int32_t display = result.options.show.display;
+        if (count >= 0 && display >= count)
+            return usageError("--display: there is no display " + std::to_string(display) + " (" +
+                              std::to_string(count) + (count == 1 ? " display, " : " displays, ") +
+                              "numbered from 0)");
+    }
+    return result;
+}
+
+int finishCommandLine(const CommandLine& commandLine)
+{
+    std::fputs(commandLine.output.c_str(), stdout);
+    std::fputs(commandLine.errors.c_str(), stderr);
+    std::fflush(stdout);
+    return commandLine.exitStatus;
+}
+
+} // namespace quelvane
