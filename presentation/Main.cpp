@@ -1,12 +1,14 @@
-// The quelvane program: the command line, the launch dialog (unless --mode chose), then the show.
+// The quelvane program: the command line, the launch dialog (unless --mode chose), then the show, or a recording of it.
 #include "app/App.h"
 #include "app/Display.h"
 #include "app/RendererGl.h"
 #include "audio/DeviceNull.h"
 #include "audio/OutputImplSdl.h"
 #include "presentation/CommandLine.h"
+#include "presentation/DisplayModes.h"
 #include "presentation/LaunchDialogSdl.h"
 #include "presentation/RaveRivadApp.h"
+#include "presentation/RecordShow.h"
 #include "presentation/StartUp.h"
 
 #include <memory>
@@ -20,6 +22,26 @@ int32_t countDisplays()
     return displays.empty() ? -1 : int32_t(displays.size());
 }
 
+// The recording the options ask for: the --size, else the --mode's size, else 1920 x 1080.
+quelvane::RecordOptions recordOptionsFor(const quelvane::CommandLineOptions& options)
+{
+    const quelvane::RecordRequest& request = options.record;
+    quelvane::RecordOptions record;
+    record.encoder.path = request.path;
+    if (request.width > 0) {
+        record.encoder.width = request.width;
+        record.encoder.height = request.height;
+    } else if (options.modeIndex >= 0) {
+        record.encoder.width = quelvane::displayModes[std::size_t(options.modeIndex)].width;
+        record.encoder.height = quelvane::displayModes[std::size_t(options.modeIndex)].height;
+    }
+    record.encoder.frameRate = request.frameRate;
+    record.encoder.quality = request.quality;
+    record.encoder.preset = request.preset;
+    record.seconds = options.show.endAfterSeconds;
+    return record;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -29,6 +51,8 @@ int main(int argc, char** argv)
     if (commandLine.exitNow)
         return finishCommandLine(commandLine);
     const CommandLineOptions& options = commandLine.options;
+    if (!options.record.path.empty())
+        return recordShow(recordOptionsFor(options));
     if (options.noSound)
         qv::audio::installOutputInstance(
             std::make_shared<qv::audio::OutputImplSdl>(std::make_shared<qv::audio::DeviceNull>()));

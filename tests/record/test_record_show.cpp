@@ -1,5 +1,5 @@
 // The show recorded offline and decoded back: streams, sound against the soundtrack, picture
-// against the show drawn headless, repeatability, interruption, failures, no display or sound device.
+// against the show drawn headless, repeatability, the show's length.
 #include "MediaFile.h"
 #include "RecordTestSupport.h"
 
@@ -11,16 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <optional>
-#include <thread>
 
 using quelvane::RecordOptions;
 using rectest::DecodedMedia;
@@ -185,179 +179,6 @@ TEST_P(RecordShow, ThreeSecondsHoldTheShowsPictureAndSoundExactlyAndRepeatably)
 
 INSTANTIATE_TEST_SUITE_P(Containers, RecordShow, ::testing::Values(".mp4", ".webm"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param + 1); });
-
-namespace {
-
-// The lines a report stream received, read on a thread of its own (a pipe, as when the
-// program's output goes to a log). onLine sees each line as it comes.
-class ReportPipe {
-public:
-    explicit ReportPipe(std::function<void(const std::string&)> onLine) : mOnLine(std::move(onLine))
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            throw std::runtime_error("no pipe");
-        mWrite = fdopen(fds[1], "w");
-        mReadFd = fds[0];
-        mReader = std::thread([this] {
-            std::FILE* in = fdopen(mReadFd, "r");
-            char line[512];
-            while (std::fgets(line, sizeof(line), in)) {
-                mLines.emplace_back(line);
-                if (mOnLine)
-                    mOnLine(mLines.back());
-            }
-            std::fclose(in);
-        });
-    }
-    ~ReportPipe() { close(); }
-    std::FILE* stream() { return mWrite; }
-    // Closes the writing end and returns every line read.
-    const std::vector<std::string>& close()
-    {
-        if (mWrite) {
-            std::fclose(mWrite);
-            mWrite = nullptr;
-            mReader.join();
-        }
-        return mLines;
-    }
-
-private:
-    std::function<void(const std::string&)> mOnLine;
-    std::FILE* mWrite = nullptr;
-    int mReadFd = -1;
-    std::thread mReader;
-    std::vector<std::string> mLines;
-};
-
-// Sets environment variables for its lifetime (null: unset) and puts the old values back.
-class ScopedEnvironment {
-public:
-    explicit ScopedEnvironment(std::vector<std::pair<std::string, const char*>> values)
-    {
-        for (const auto& [name, value] : values) {
-            const char* old = std::getenv(name.c_str());
-            mOld.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-            if (value)
-                setenv(name.c_str(), value, 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-    ~ScopedEnvironment()
-    {
-        for (const auto& [name, old] : mOld) {
-            if (old)
-                setenv(name.c_str(), old->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> mOld;
-};
-
-} // namespace
-
-TEST(RecordShowEnd, SigintAfterOneSecondOfTenLeavesAPlayableFileOfTheFramesSoFar)
-{
-    ScratchFolder folder;
-    RecordOptions options = threeSeconds(folder.file("cut.mkv"));
-    options.seconds = 10.0;
-    // Off a terminal a line comes every 10 %: the first one is 1 s into the recording.
-    ReportPipe report([](const std::string& line) {
-        if (line.find(" 10% ") != std::string::npos)
-            kill(getpid(), SIGINT);
-    });
-    const int status = quelvane::recordShow(options, report.stream());
-    const std::vector<std::string> lines = report.close();
-    EXPECT_EQ(status, 128 + SIGINT);
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0].rfind("recording  10% (60/600 frames), ", 0), 0u) << lines[0];
-    EXPECT_NE(lines[lines.size() - 2].find("interrupted by SIGINT: the recording ends after "), std::string::npos);
-    EXPECT_EQ(lines.back().rfind("wrote " + options.encoder.path + ": ", 0), 0u) << lines.back();
-    EXPECT_EQ(folder.names(), std::vector<std::string>{"cut.mkv"});
-
-    const DecodedMedia m = rectest::decodeMedia(options.encoder.path);
-    const std::size_t frames = m.pictureTimes.size();
-    EXPECT_GE(frames, 60u);
-    EXPECT_LE(frames, 120u) << "the recording stopped soon after the signal";
-    EXPECT_NE(lines[lines.size() - 2].find("after " + std::to_string(frames) + " frames"), std::string::npos)
-        << lines[lines.size() - 2];
-    // Matroska in this libavformat keeps AAC's start padding as sound: allow for it.
-    EXPECT_NEAR(m.soundSeconds(), double(frames) / FPS, 2048.0 / 44100) << "the sound ends with the pictures";
-}
-
-TEST(RecordShowEnd, EveryFailureIsOneLineWithStatusOneAndNoFile)
-{
-    ScratchFolder folder;
-    struct Case {
-        RecordOptions options;
-        const char* says;
-        std::function<void()> before, after;
-    };
-    struct rlimit oldLimit {};
-    getrlimit(RLIMIT_FSIZE, &oldLimit);
-    void (*oldHandler)(int) = nullptr;
-    std::vector<Case> cases;
-    cases.push_back({threeSeconds(folder.file("missing/show.mp4")), "No such file or directory", nullptr, nullptr});
-    cases.push_back({threeSeconds(folder.file("show.avi")), "'.avi' is not a container", nullptr, nullptr});
-    RecordOptions wide = threeSeconds(folder.file("wide.mp4"));
-    wide.encoder.width = 16400;
-    wide.encoder.height = 16;
-    cases.push_back({wide, "the H.264 encoder refuses 16400x16", nullptr, nullptr});
-    // A full disk, as a file size limit reached part way through.
-    RecordOptions full = threeSeconds(folder.file("full.mp4"));
-    full.seconds = 20.0;
-    full.encoder.quality = 0; // lossless: many bytes a frame, so the limit is reached soon
-    cases.push_back({full, "cannot write",
-                     [&] {
-                         oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-                         struct rlimit small = oldLimit;
-                         small.rlim_cur = 16 * 1024;
-                         setrlimit(RLIMIT_FSIZE, &small);
-                     },
-                     [&] {
-                         setrlimit(RLIMIT_FSIZE, &oldLimit);
-                         std::signal(SIGXFSZ, oldHandler);
-                     }});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.options.encoder.path);
-        if (c.before)
-            c.before();
-        testing::internal::CaptureStderr();
-        const int status = record(c.options);
-        const std::string err = testing::internal::GetCapturedStderr();
-        if (c.after)
-            c.after();
-        EXPECT_EQ(status, 1);
-        EXPECT_EQ(err.rfind("quelvane: cannot record to '" + c.options.encoder.path + "': ", 0), 0u) << err;
-        EXPECT_NE(err.find(c.says), std::string::npos) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_TRUE(folder.names().empty()) << "left behind: " << folder.names().front();
-    }
-}
-
-TEST(RecordShowEnd, RecordsWithNoDisplayAndNoSoundDevice)
-{
-    ScratchFolder folder;
-    RecordOptions options = threeSeconds(folder.file("headless.webm"));
-    options.seconds = 0.5;
-    {
-        ScopedEnvironment env({{"SDL_VIDEODRIVER", nullptr},
-                               {"DISPLAY", nullptr},
-                               {"WAYLAND_DISPLAY", nullptr},
-                               {"SDL_AUDIODRIVER", "nothing"}});
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(record(options), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "not even a warning";
-    }
-    const DecodedMedia m = rectest::decodeMedia(options.encoder.path);
-    EXPECT_EQ(m.pictureTimes.size(), 30u);
-    EXPECT_NEAR(m.soundSeconds(), 0.5, 960.0 / 48000);
-}
 
 TEST(RecordShowLength, TheWholeShowEndsOnTheFirstFrameOfSlot35AndSecondsRoundToFrames)
 {

@@ -119,6 +119,12 @@ public:
     ChildProgram& operator=(const ChildProgram&) = delete;
 
     bool started() const { return mPid > 0; }
+    // Sends a signal to the program while it runs.
+    void sendSignal(int signal)
+    {
+        if (mPid > 0)
+            kill(mPid, signal);
+    }
 
     // The exit status (128 + signal when killed), or -1 when the program is still running after `timeout`.
     int waitForExit(std::chrono::milliseconds timeout)
