@@ -220,7 +220,7 @@ void addCommandLineOptions(CLI::App& app, CommandLineOptions& options)
         ->type_name("Q");
     app.add_option("--preset", record.preset,
                    "Speed preset of a recording's video encoder, ultrafast to placebo (default " +
-                       qv::record::defaultPreset(".mp4") + ")")
+                       qv::record::defaultPreset() + ")")
         ->check(textCheck(presetProblem))
         ->type_name("P");
 }

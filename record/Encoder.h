@@ -65,9 +65,11 @@ public:
 // container, settings an encoder refuses).
 std::unique_ptr<Encoder> openEncoder(const EncoderSettings& settings);
 
-// The quality factor and preset used when none is given, for the file's extension.
+// The quality factor used when none is given, for the file's extension: 18 for H.264, 30 for VP9.
 double defaultQuality(const std::string& path);
-std::string defaultPreset(const std::string& path);
+// The preset used when none is given: medium (x264's own; as costly as the drawing here, and
+// much cleaner along thin lines than the faster ones at the same size).
+std::string defaultPreset();
 // The largest quality factor (the lowest quality) the video encoder for the file's extension
 // takes: 51 for H.264, 63 for VP9; the smallest is 0.
 double highestQuality(const std::string& path);

@@ -64,7 +64,10 @@ const Container kContainers[] = {
     {".webm", "webm", "WebM", Family::Vp9Opus},
 };
 
-// The presets of both video encoders, fastest first; VP9 takes them as libvpx deadlines and speeds.
+// The presets of both video encoders, fastest first. x264 takes the names; libvpx's VP9 encoder
+// gets a deadline and speed of about the same cost on this kind of picture (its realtime mode
+// reaches the same quality as its good mode at the same quality factor for a fraction of the
+// time); it has fewer steps, so neighbouring names may share one.
 struct Preset {
     const char* name;
     const char* vpxDeadline;
@@ -72,9 +75,9 @@ struct Preset {
 };
 
 const Preset kPresets[] = {
-    {"ultrafast", "realtime", 8}, {"superfast", "realtime", 7}, {"veryfast", "good", 5}, {"faster", "good", 4},
-    {"fast", "good", 3},          {"medium", "good", 2},        {"slow", "good", 1},     {"slower", "good", 0},
-    {"veryslow", "best", 0},      {"placebo", "best", 0},
+    {"ultrafast", "realtime", 8}, {"superfast", "realtime", 8}, {"veryfast", "realtime", 7}, {"faster", "realtime", 6},
+    {"fast", "realtime", 5},      {"medium", "realtime", 5},    {"slow", "realtime", 4},     {"slower", "good", 2},
+    {"veryslow", "good", 0},      {"placebo", "best", 0},
 };
 
 std::string presetList()
@@ -308,7 +311,7 @@ void EncoderFfmpeg::openVideo(const Container& container)
         mVideo->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
     const double quality = mSettings.quality >= 0.0 ? mSettings.quality : defaultQuality(mSettings.path);
-    const std::string presetName = mSettings.preset.empty() ? defaultPreset(mSettings.path) : mSettings.preset;
+    const std::string presetName = mSettings.preset.empty() ? defaultPreset() : mSettings.preset;
     const Preset* preset = nullptr;
     for (const Preset& p : kPresets)
         if (presetName == p.name)
@@ -589,15 +592,18 @@ double highestQuality(const std::string& path)
     return container && container->family == Family::Vp9Opus ? 63.0 : 51.0;
 }
 
+// Thin bright lines on black ring and lose their edges first. Against a lossless recording of
+// the show (1280 x 720, 8 s), H.264 at 18 with medium and VP9 at 30 both keep the luma within
+// about 50 dB PSNR, where x264's usual 23 gives 43 dB with visible ringing along the lines.
 double defaultQuality(const std::string& path)
 {
     const Container* container = containerFor(path);
     return container && container->family == Family::Vp9Opus ? 30.0 : 18.0;
 }
 
-std::string defaultPreset(const std::string&)
+std::string defaultPreset()
 {
-    return "veryfast";
+    return "medium";
 }
 
 } // namespace record
