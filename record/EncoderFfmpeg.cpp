@@ -37,6 +37,8 @@ namespace {
 constexpr int kVideoThreads = 4;
 // Seconds between key frames (where players can seek to).
 constexpr int kKeyFrameSeconds = 4;
+// Pictures up to this size get x264's full lookahead.
+constexpr int64_t kLookaheadFullPixels = 1920 * 1080;
 
 // libavformat up to 59.30.100 writes Matroska's CodecDelay for Opus but then still shifts every
 // stream by the start padding to keep timestamps positive, which leaves the pictures 6.5 ms
@@ -325,6 +327,12 @@ void EncoderFfmpeg::openVideo(const Container& container)
     if (h264) {
         av_opt_set(mVideo->priv_data, "preset", preset->name, 0);
         av_opt_set_double(mVideo->priv_data, "crf", quality, 0);
+        // x264 holds about as many pictures as it looks ahead (40 with medium): above 1080p it
+        // looks ahead fewer, down to 10, so that 4K and 8K recordings stay within a few GB.
+        const int64_t pixels = int64_t(mSettings.width) * mSettings.height;
+        if (pixels > kLookaheadFullPixels)
+            av_opt_set_int(mVideo->priv_data, "rc-lookahead",
+                           std::max<int64_t>(10, 40 * kLookaheadFullPixels / pixels), 0);
     } else {
         mVideo->bit_rate = 0; // with crf: constant quality
         av_opt_set_int(mVideo->priv_data, "crf", int64_t(std::lround(quality)), 0);
