@@ -4,13 +4,14 @@
 // drawing with conversion and encoding, so it should take less than (a) and (b) one after the
 // other, and keep both cores busy while it runs.
 //
-// (c) runs first, so that the peak resident memory is the recorder's. (b) encodes the pictures of
-// (c)'s file, decoded back: it is timed once decoding and encoding and once decoding alone, and
-// the difference is encode_s.
+// The three run in turn ROUNDS times (default 2) and each figure is its best round, the one least
+// disturbed by whatever else the machine runs. (c) runs first, so that the peak resident memory
+// is the recorder's. (b) encodes the pictures of (c)'s file, decoded back: it is timed once
+// decoding and encoding and once decoding alone, and the difference is encode_s.
 //
-// Usage: bench_record WIDTH HEIGHT SECONDS
-// Prints frames=, record_fps=, record_s=, cpu_per_wall=, peak_rss_mb=, render_s=, encode_s= and,
-// last, ratio= record_s / (render_s + encode_s).
+// Usage: bench_record WIDTH HEIGHT SECONDS [ROUNDS]
+// Prints frames=, rounds=, record_fps=, record_s=, cpu_per_wall= (of the best recorder round),
+// peak_rss_mb=, render_s=, encode_s= and, last, ratio= record_s / (render_s + encode_s).
 #include "presentation/RecordShow.h"
 #include "record/Encoder.h"
 #include "record/Recorder.h"
@@ -26,6 +27,7 @@ extern "C" {
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -120,61 +122,72 @@ void decodePictures(const std::string& path, const std::function<void(const uint
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: bench_record WIDTH HEIGHT SECONDS\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: bench_record WIDTH HEIGHT SECONDS [ROUNDS]\n");
         return 2;
     }
     quelvane::RecordOptions options;
     options.encoder.width = std::atoi(argv[1]);
     options.encoder.height = std::atoi(argv[2]);
     options.seconds = std::atof(argv[3]);
+    const int rounds = argc == 5 ? std::max(1, std::atoi(argv[4])) : 2;
     const std::string folder = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
     const std::string base = folder + "/bench_record-" + std::to_string(getpid());
     options.encoder.path = base + ".mp4";
+    qv::record::EncoderSettings encodeOnly = options.encoder;
+    encodeOnly.path = base + "-encode.mp4";
     try {
-        // (c) the recorder.
-        const double cpu0 = cpuSeconds(), t0 = now();
-        const qv::record::RecordResult recorded = recordShow(options, true);
-        const double recordS = now() - t0, cpu = cpuSeconds() - cpu0;
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        std::printf("frames=%llu\n", (unsigned long long)recorded.frames);
-        std::printf("record_fps=%.1f\n", double(recorded.frames) / recordS);
-        std::printf("record_s=%.3f\n", recordS);
-        std::printf("cpu_per_wall=%.2f\n", cpu / recordS);
-        std::printf("peak_rss_mb=%.1f\n", double(usage.ru_maxrss) / 1024.0);
-        std::fflush(stdout);
+        double recordS = 1e30, cpuPerWall = 0.0, renderS = 1e30, encodeS = 1e30, peakMb = 0.0;
+        uint64_t frames = 0;
+        for (int round = 0; round < rounds; ++round) {
+            // (c) the recorder.
+            const double cpu0 = cpuSeconds(), t0 = now();
+            frames = recordShow(options, true).frames;
+            const double wall = now() - t0, cpu = cpuSeconds() - cpu0;
+            if (wall < recordS) {
+                recordS = wall;
+                cpuPerWall = cpu / wall;
+            }
+            if (round == 0) {
+                rusage usage{};
+                getrusage(RUSAGE_SELF, &usage);
+                peakMb = double(usage.ru_maxrss) / 1024.0;
+            }
 
-        // (a) drawing and read-back.
-        quelvane::RecordOptions drawOnly = options;
-        drawOnly.encoder.path = base + "-draw.mp4";
-        const double t1 = now();
-        recordShow(drawOnly, false);
-        const double renderS = now() - t1;
-        std::printf("render_s=%.3f\n", renderS);
-        std::fflush(stdout);
+            // (a) drawing and read-back.
+            const double t1 = now();
+            recordShow(options, false);
+            renderS = std::min(renderS, now() - t1);
 
-        // (b) encoding the same pictures: decoding and encoding, less decoding alone.
-        const double t2 = now();
-        decodePictures(options.encoder.path, [](const uint8_t*, int) {});
-        const double decodeS = now() - t2;
-        qv::record::EncoderSettings encoderSettings = options.encoder;
-        encoderSettings.path = base + "-encode.mp4";
-        const double t3 = now();
-        {
-            auto encoder = qv::record::openEncoder(encoderSettings);
-            decodePictures(options.encoder.path, [&](const uint8_t* rows, int rowBytes) { encoder->writePicture(rows, rowBytes); });
-            encoder->finish();
+            // (b) encoding the same pictures: decoding and encoding, less decoding alone.
+            const double t2 = now();
+            decodePictures(options.encoder.path, [](const uint8_t*, int) {});
+            const double decodeS = now() - t2;
+            const double t3 = now();
+            {
+                auto encoder = qv::record::openEncoder(encodeOnly);
+                decodePictures(options.encoder.path,
+                               [&](const uint8_t* rows, int rowBytes) { encoder->writePicture(rows, rowBytes); });
+                encoder->finish();
+            }
+            encodeS = std::min(encodeS, now() - t3 - decodeS);
         }
-        const double encodeS = now() - t3 - decodeS;
+        std::printf("frames=%llu\n", (unsigned long long)frames);
+        std::printf("rounds=%d\n", rounds);
+        std::printf("record_fps=%.1f\n", double(frames) / recordS);
+        std::printf("record_s=%.3f\n", recordS);
+        std::printf("cpu_per_wall=%.2f\n", cpuPerWall);
+        std::printf("peak_rss_mb=%.1f\n", peakMb);
+        std::printf("render_s=%.3f\n", renderS);
         std::printf("encode_s=%.3f\n", encodeS);
         std::printf("ratio=%.3f\n", recordS / (renderS + encodeS));
-        std::remove(options.encoder.path.c_str());
-        std::remove(encoderSettings.path.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_record: %s\n", e.what());
         std::remove(options.encoder.path.c_str());
+        std::remove(encodeOnly.path.c_str());
         return 1;
     }
+    std::remove(options.encoder.path.c_str());
+    std::remove(encodeOnly.path.c_str());
     return 0;
 }
