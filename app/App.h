@@ -6,6 +6,7 @@
 #include "app/Event.h"
 #include "app/FrameDriver.h"
 #include "app/Timer.h"
+#include "core/DataSource.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,10 @@ public:
         // Window title (UTF-8).
         void setTitle(const std::string& title) { mTitle = title; }
         const std::string& title() const { return mTitle; }
+        // Icon the window layer gives every window it makes: the bytes of a BMP file (32 bits with
+        // alpha, or fewer bits, opaque). Null leaves the window system's default icon.
+        void setWindowIcon(DataSourceRef bmp) { mWindowIcon = std::move(bmp); }
+        const DataSourceRef& windowIcon() const { return mWindowIcon; }
 
     private:
         bool mQuitRequested = false;
@@ -59,6 +64,7 @@ public:
         bool mResizable = true;
         bool mBlockPowerSaving = false;
         std::string mTitle;
+        DataSourceRef mWindowIcon;
     };
 
     using MouseCallback = CallbackList<MouseEvent>::Callback;

@@ -2,12 +2,18 @@
 #pragma once
 
 #include "app/Display.h"
+#include "core/DataSource.h"
 #include "core/Exception.h"
 #include "core/Vector.h"
 
-#include <cstdint>
-#include <string>
+#include <SDL_keycode.h>
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Surface;
 struct SDL_Window;
 
 namespace qv::app {
@@ -83,8 +89,18 @@ std::string executableFolder();
 // A refused connection is tried again a few times. On failure returns false and sets `error`;
 // on success the caller stops video with SDL_QuitSubSystem(SDL_INIT_VIDEO) when done.
 bool startVideo(std::string& error);
+// From now on a lost connection to the X server (the server killed or gone) ends the process
+// with one line on stderr and status 1, whichever connection and thread notice it first.
+void reportLostX11Connection();
+// Which of `keys` are held down right now, as the window system of `window` knows it: the X
+// server's own key state on X11, where a key held since before the window existed counts too;
+// elsewhere SDL's keyboard state.
+std::vector<SDL_Keycode> keysHeldNow(SDL_Window* window, const std::vector<SDL_Keycode>& keys);
 // Sets the window's class (X11 WM_CLASS) before it is shown; other window systems ignore it.
 void setWindowClass(SDL_Window* window, const char* className);
+// Decodes a window icon from the bytes of a BMP file (32 bits with alpha, or fewer bits, opaque).
+// Throws WindowExc saying what was wrong when the bytes are missing or not a BMP SDL can read.
+std::shared_ptr<SDL_Surface> loadWindowIcon(const DataSourceRef& bmp);
 // Makes a shown full-screen window really cover the area SDL gave it. Without a window manager
 // (a kiosk X server, Xvfb) nobody enlarges the X window, which would otherwise keep the size it
 // was created with while SDL reports the display mode's size.

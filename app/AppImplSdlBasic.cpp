@@ -2,6 +2,7 @@
 #include "app/AppImplSdlBasic.h"
 
 #include "app/AppBasic.h"
+#include "app/QuitSignals.h"
 #include "app/Renderer.h"
 #include "app/SdlKeyTable.h"
 #include "app/WindowGeometry.h"
@@ -173,6 +174,11 @@ void AppImplSdlBasic::createWindow(Vec2i& size)
     else if (settings.isResizable() && !mApp.frameDriver())
         modeFlags |= SDL_WINDOW_RESIZABLE;
 
+    // Read before any window is made: bytes SDL cannot read leave the current window as it is.
+    std::shared_ptr<SDL_Surface> icon;
+    if (settings.windowIcon())
+        icon = platform::loadWindowIcon(settings.windowIcon());
+
     SDL_Window* previous = mWindow;
     SDL_Window* window = nullptr;
     uint32_t flags = modeFlags | renderer.prepareWindow(mApp);
@@ -193,6 +199,8 @@ void AppImplSdlBasic::createWindow(Vec2i& size)
             throw WindowExc("Could not create the window with a rendering context", detail.c_str());
     }
     platform::setWindowClass(window, mFullScreen ? kFullScreenClass : kWindowClass);
+    if (icon)
+        SDL_SetWindowIcon(window, icon.get());
 
     if (mFullScreen) {
         // A real display-mode change to the closest mode the display offers, made when the window is shown.
@@ -296,6 +304,9 @@ void AppImplSdlBasic::pumpEvents()
     while (SDL_PollEvent(&event))
         handleEvent(event);
     flushTouches();
+    // An interrupt or termination signal ends the loop like a close request.
+    if (quitSignal() != 0)
+        requestQuit();
 }
 
 void AppImplSdlBasic::paint()
@@ -315,10 +326,11 @@ void AppImplSdlBasic::drawUnpresented()
 void AppImplSdlBasic::waitForEvents(double dueSeconds)
 {
     // Sleep in the event wait (any event ends it early) while the due time is more than a
-    // couple of milliseconds away, at most a second at a time; sleep the rest precisely.
+    // couple of milliseconds away, at most a quarter of a second at a time (a caught quit
+    // signal wakes nothing up); sleep the rest precisely.
     const double remaining = dueSeconds - mApp.elapsedSeconds();
     if (remaining > 0.003) {
-        const int ms = int(std::floor(std::min(remaining - 0.002, 1.0) * 1000.0));
+        const int ms = int(std::floor(std::min(remaining - 0.002, 0.25) * 1000.0));
         SDL_WaitEventTimeout(nullptr, ms);
         return; // the next pass handles what arrived, or waits again
     }

@@ -51,6 +51,8 @@ struct TwBar {
     int alpha = 200;
     bool visible = true;
     bool iconified = false;
+    // A bar has an area on screen (and uses input) only once it has been drawn.
+    bool drawn = false;
     // Set when a definition changed the value; the next draw imposes it on the window.
     bool positionChanged = true;
     bool sizeChanged = true;
@@ -328,7 +330,7 @@ int addVar(TwBar* bar, const char* name, TwType type, void* target, const char* 
 bool overBar(int x, int y)
 {
     for (const auto& b : library().bars) {
-        if (!b->visible)
+        if (!b->visible || !b->drawn)
             continue;
         const int height = b->iconified ? kIconifiedHeight : b->size[1];
         if (x >= b->position[0] && x < b->position[0] + b->size[0] && y >= b->position[1] &&
@@ -489,6 +491,7 @@ void drawBar(TwBar& bar)
     if (bar.iconifiedChanged)
         ImGui::SetNextWindowCollapsed(bar.iconified, ImGuiCond_Always);
     bar.positionChanged = bar.sizeChanged = bar.iconifiedChanged = false;
+    bar.drawn = true;
 
     const int* c = bar.color;
     const bool lightBackground = (c[0] * 299 + c[1] * 587 + c[2] * 114) / 1000 > 140 && bar.alpha > 127;

@@ -70,9 +70,9 @@ int TwAddVarRW(TwBar* bar, const char* name, TwType type, void* var, const char*
 // Binds a variable the bar only shows. 0 on failure.
 int TwAddVarRO(TwBar* bar, const char* name, TwType type, const void* var, const char* def);
 
-// Input. Each returns 1 when a bar used the event: the pointer is over a visible bar, a
-// drag begun on a bar is going on, or a value is being edited. Keys are used only while a
-// value is being edited, so a bar that is never drawn uses no key at all.
+// Input. Each returns 1 when a bar used the event: the pointer is over a visible bar that
+// has been drawn, a drag begun on a bar is going on, or a value is being edited. A bar that
+// has never been drawn has no area on screen and edits nothing, so it uses no event at all.
 int TwMouseButton(TwMouseAction action, TwMouseButtonID button);
 int TwMouseMotion(int mouseX, int mouseY);
 // The absolute wheel position (the library takes the difference from the previous one).

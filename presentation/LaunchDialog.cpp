@@ -218,6 +218,30 @@ void LaunchDialogModel::pressKey(DialogKey key, bool shift)
     }
 }
 
+void LaunchDialogModel::keyDown(int32_t physicalKey, DialogKey key, bool shift, bool repeat)
+{
+    if (mIgnored.count(physicalKey) != 0)
+        return;
+    if (repeat && mPressed.count(physicalKey) == 0)
+        return;
+    mPressed.insert(physicalKey);
+    pressKey(key, shift);
+}
+
+void LaunchDialogModel::keyUp(int32_t physicalKey)
+{
+    mIgnored.erase(physicalKey);
+    mPressed.erase(physicalKey);
+}
+
+void LaunchDialogModel::keysHeldBefore(const std::vector<int32_t>& physicalKeys)
+{
+    for (int32_t key : physicalKeys) {
+        mIgnored.insert(key);
+        mPressed.erase(key);
+    }
+}
+
 bool LaunchDialogModel::takeScrollRequest()
 {
     const bool request = mScrollRequest;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -134,8 +135,19 @@ public:
     void clickRow(int32_t index);
     // The window's close request.
     void requestClose();
-    // A key press; shift only matters for Tab.
+    // A key press made in the dialog; shift only matters for Tab.
     void pressKey(DialogKey key, bool shift = false);
+    // A key going down as the window reports it: `physicalKey` tells keys apart (the main
+    // Enter from the keypad's), `repeat` marks the window system's repeats of a held key.
+    // Only keys pressed while the dialog is open act: a key held since before it opened (see
+    // keysHeldBefore) and the repeats of a press the dialog did not see are ignored.
+    void keyDown(int32_t physicalKey, DialogKey key, bool shift, bool repeat);
+    // A key going up (or found released): it acts again on its next press.
+    void keyUp(int32_t physicalKey);
+    // Keys already held down when the dialog opened: each is ignored until it is released.
+    void keysHeldBefore(const std::vector<int32_t>& physicalKeys);
+    // The keys still ignored as held since before the dialog opened.
+    std::vector<int32_t> ignoredKeys() const { return {mIgnored.begin(), mIgnored.end()}; }
     // How many rows the list shows at once (for page moves).
     void setRowsPerPage(int32_t rows);
 
@@ -169,6 +181,8 @@ private:
     bool mScrollRequest = false;
     bool mEnded = false;
     intptr_t mResult = 0;
+    std::set<int32_t> mIgnored; // held since before the dialog opened, not yet released
+    std::set<int32_t> mPressed; // pressed in the dialog, not yet released
 };
 
 } // namespace quelvane

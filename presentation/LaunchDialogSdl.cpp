@@ -2,6 +2,7 @@
 #include "presentation/LaunchDialogSdl.h"
 
 #include "app/AppImplSdl.h"
+#include "app/QuitSignals.h"
 #include "params/ImGuiLayer.h"
 
 #include <SDL.h>
@@ -83,6 +84,11 @@ private:
     SDL_GLContext mContext = nullptr;
 };
 
+// The keys the dialog reacts to (see dialogKeyFor).
+const std::vector<SDL_Keycode> kDialogKeys = {SDLK_RETURN, SDLK_KP_ENTER, SDLK_ESCAPE, SDLK_SPACE,
+                                              SDLK_TAB, SDLK_UP, SDLK_DOWN, SDLK_PAGEUP, SDLK_PAGEDOWN,
+                                              SDLK_HOME, SDLK_END};
+
 bool dialogKeyFor(SDL_Keycode key, DialogKey& out)
 {
     switch (key) {
@@ -143,13 +149,47 @@ bool handleEvent(const SDL_Event& e, uint32_t windowId, LaunchDialogModel& model
             return false;
         DialogKey key;
         if (dialogKeyFor(e.key.keysym.sym, key))
-            model.pressKey(key, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+            model.keyDown(e.key.keysym.sym, key, (e.key.keysym.mod & KMOD_SHIFT) != 0, e.key.repeat != 0);
         return true;
     }
+    case SDL_KEYUP:
+        if (e.key.windowID != windowId)
+            return false;
+        model.keyUp(e.key.keysym.sym);
+        return true;
     default:
         return false;
     }
 }
+
+// Keys held since before the dialog opened whose release SDL never reports (it drops the release
+// of a key it did not see go down, as when the X server does not repeat keys): the window
+// system is asked which are still down, and its answer is applied once the events queued
+// before it have been handled, so a repeat still in the queue stays ignored.
+class UnseenReleases {
+public:
+    explicit UnseenReleases(SDL_Window* window) : mWindow(window) {}
+
+    // Call with the event queue just drained.
+    void update(LaunchDialogModel& model)
+    {
+        for (int32_t key : mReleased)
+            model.keyUp(key);
+        mReleased.clear();
+        const std::vector<int32_t> ignored = model.ignoredKeys();
+        if (ignored.empty())
+            return;
+        const std::vector<SDL_Keycode> asked(ignored.begin(), ignored.end());
+        const std::vector<SDL_Keycode> held = qv::app::platform::keysHeldNow(mWindow, asked);
+        for (SDL_Keycode key : asked)
+            if (std::find(held.begin(), held.end(), key) == held.end())
+                mReleased.push_back(key);
+    }
+
+private:
+    SDL_Window* mWindow;
+    std::vector<int32_t> mReleased;
+};
 
 ImVec2 toImVec(int x, int y) { return ImVec2(float(x), float(y)); }
 
@@ -251,11 +291,16 @@ void layOut(const DialogTemplate& dialog, LaunchDialogModel& model, LaunchDialog
 
 } // namespace
 
-intptr_t runLaunchDialog(LaunchState& state, const LaunchDialogHooks* hooks)
+intptr_t runLaunchDialog(LaunchState& state, const LaunchDialogHooks* hooks, const qv::DataSourceRef& windowIcon)
 {
     const DialogTemplate& dialog = launchDialogTemplate();
     const qv::Vec2i size = dialogSizePixels(dialog);
+    std::shared_ptr<SDL_Surface> icon;
+    if (windowIcon)
+        icon = qv::app::platform::loadWindowIcon(windowIcon);
     DialogWindow window(dialog.title, size.x, size.y);
+    if (icon)
+        SDL_SetWindowIcon(window.window(), icon.get());
     const uint32_t windowId = window.id();
 
     LaunchDialogModel model(state);
@@ -266,6 +311,11 @@ intptr_t runLaunchDialog(LaunchState& state, const LaunchDialogHooks* hooks)
         ui.makeCurrent();
         ImGui::GetStyle().Colors[ImGuiCol_WindowBg] = ImVec4(0.94f, 0.94f, 0.94f, 1.0f);
         model.initialise();
+        // A key already down (an Enter still held from the command that started the program)
+        // belongs to whatever had the keyboard before; asked before the window can take it.
+        const std::vector<SDL_Keycode> held = qv::app::platform::keysHeldNow(window.window(), kDialogKeys);
+        model.keysHeldBefore(std::vector<int32_t>(held.begin(), held.end()));
+        UnseenReleases releases(window.window());
         SDL_ShowWindow(window.window());
         SDL_RaiseWindow(window.window());
 
@@ -278,18 +328,25 @@ intptr_t runLaunchDialog(LaunchState& state, const LaunchDialogHooks* hooks)
             // Idle passes sleep in short steps. SDL's blocking wait is not used: on X11 its
             // wake-up message can reach the window after it is gone, which ends the process.
             SDL_Event e;
-            for (int waited = 0; framesOwed == 0 && !ui.hasPendingInput() && waited < kIdleWaitMs;
+            for (int waited = 0; framesOwed == 0 && !ui.hasPendingInput() && waited < kIdleWaitMs &&
+                                 qv::app::quitSignal() == 0;
                  waited += kIdleStepMs) {
                 if (SDL_PollEvent(&e)) {
                     if (handleEvent(e, windowId, model, ui))
                         framesOwed = 2;
                     break;
                 }
+                releases.update(model);
                 SDL_Delay(kIdleStepMs);
             }
             while (!model.ended() && SDL_PollEvent(&e))
                 if (handleEvent(e, windowId, model, ui))
                     framesOwed = 2;
+            if (!model.ended())
+                releases.update(model);
+            // An interrupt or termination signal closes the dialog like its close button.
+            if (qv::app::quitSignal() != 0)
+                model.requestClose();
             if (model.ended())
                 break;
             ui.beginFrame(float(size.x), float(size.y));

@@ -1,6 +1,7 @@
 // The launch dialog on screen: its own SDL window with a GL context, drawn with Dear ImGui.
 #pragma once
 
+#include "core/DataSource.h"
 #include "core/Exception.h"
 #include "core/Rect.h"
 #include "presentation/LaunchDialog.h"
@@ -35,7 +36,10 @@ struct LaunchDialogHooks {
 
 // Shows the modal launch dialog centred on the screen and runs it until it ends. Returns
 // START_RESULT, LEAVE_RESULT (button or Escape) or CLOSED_RESULT (window closed); the chosen
-// row is written to state.chosenModeIndex. Throws LaunchDialogExc when no window can be made.
-intptr_t runLaunchDialog(LaunchState& state, const LaunchDialogHooks* hooks = nullptr);
+// row is written to state.chosenModeIndex. The window carries `windowIcon` (BMP bytes) when one
+// is given. Throws LaunchDialogExc when no window can be made, qv::app::WindowExc when the icon
+// cannot be read.
+intptr_t runLaunchDialog(LaunchState& state, const LaunchDialogHooks* hooks = nullptr,
+                         const qv::DataSourceRef& windowIcon = nullptr);
 
 } // namespace quelvane

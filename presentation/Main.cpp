@@ -1,7 +1,9 @@
 // The quelvane program: the command line, the launch dialog (unless --mode chose), then the show, or a recording of it.
 #include "app/App.h"
 #include "app/Display.h"
+#include "app/QuitSignals.h"
 #include "app/RendererGl.h"
+#include "app/Resources.h"
 #include "audio/DeviceNull.h"
 #include "audio/OutputImplSdl.h"
 #include "presentation/CommandLine.h"
@@ -9,6 +11,7 @@
 #include "presentation/LaunchDialogSdl.h"
 #include "presentation/RaveRivadApp.h"
 #include "presentation/RecordShow.h"
+#include "presentation/ShowResources.h"
 #include "presentation/StartUp.h"
 
 #include <memory>
@@ -51,6 +54,7 @@ int main(int argc, char** argv)
     if (commandLine.exitNow)
         return finishCommandLine(commandLine);
     const CommandLineOptions& options = commandLine.options;
+    qv::app::catchQuitSignals();
     if (!options.record.path.empty())
         return recordShow(recordOptionsFor(options));
     if (options.noSound)
@@ -59,8 +63,10 @@ int main(int argc, char** argv)
 
     return runStartUp(
         [&options](LaunchState& state) {
-            if (options.modeIndex < 0)
-                return runLaunchDialog(state);
+            if (options.modeIndex < 0) {
+                const ShowResource& icon = WINDOW_ICON_RESOURCE;
+                return runLaunchDialog(state, nullptr, qv::app::loadEmbeddedResource(icon.number, icon.typeName));
+            }
             state.chosenModeIndex = options.modeIndex; // chosen on the command line: no dialog
             return START_RESULT;
         },

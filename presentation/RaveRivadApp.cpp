@@ -14,6 +14,7 @@
 #include "presentation/ControlsOverlay.h"
 #include "presentation/Kiss.h"
 #include "presentation/SceneMath.h"
+#include "presentation/ShowResources.h"
 
 #include <algorithm>
 #include <chrono>
@@ -52,6 +53,7 @@ void RaveRivadApp::configureSettings(Settings* settings)
     settings->setTitle("peace and quite");
     settings->setFullScreen(true);
     hideCursorForShow();
+    settings->setWindowIcon(qv::app::loadEmbeddedResource(WINDOW_ICON_RESOURCE.number, WINDOW_ICON_RESOURCE.typeName));
 
     if (mOptions.windowed) {
         settings->setFullScreen(false);
@@ -97,7 +99,7 @@ void RaveRivadApp::setup()
 
     resetAnalysis();
 
-    qv::DataSourceRef fontData = qv::app::loadEmbeddedResource(128, "TTF");
+    qv::DataSourceRef fontData = qv::app::loadEmbeddedResource(FONT_RESOURCE.number, FONT_RESOURCE.typeName);
     qv::Font font(fontData, 146.0f);
     qv::gl::TextureFontFormat format;
     format.setTextureSize(1024, 1024).setPremultiplied(false).enableMipmapping(false);
@@ -147,7 +149,7 @@ void RaveRivadApp::startSoundtrack()
     tempoEstimate = 0.0f;
     gapCounter = 0;
 
-    qv::DataSourceRef data = qv::app::loadEmbeddedResource(130, "MP3");
+    qv::DataSourceRef data = qv::app::loadEmbeddedResource(SOUNDTRACK_RESOURCE.number, SOUNDTRACK_RESOURCE.typeName);
     qv::audio::SourceRef source = qv::audio::openAudioSource(data, "");
     soundtrack = qv::audio::outputInstance()->addSourceTrack(source, false);
     soundtrack->setCapture(true);

@@ -39,8 +39,9 @@ public:
     RaveRivadApp(int32_t width, int32_t height, const ShowOptions& options = ShowOptions());
     ~RaveRivadApp() override;
 
-    // Full screen at the chosen size, 60 frames per second, title "peace and quite", no cursor;
-    // then the options: a centred window of that size, the display, the cursor kept for the controls.
+    // Full screen at the chosen size, 60 frames per second, title "peace and quite", no cursor,
+    // the embedded window icon; then the options: a centred window of that size, the display,
+    // the cursor kept for the controls.
     void configureSettings(Settings* settings) override;
     // GL state, caption font, feedback framebuffer, control panel, soundtrack (and the overlay
     // of the live controls when they are on).

@@ -30,8 +30,8 @@ uint64_t recordedFrameCount(const RecordOptions& options);
 
 // Records the show offline (no window on screen, no sound device): progress and the closing
 // line on `report`, a failure as one line on standard error. Returns the exit status: 0, 1 when
-// the recording failed (no file is left), 128 + the signal when SIGINT or SIGTERM ended it early
-// (the file then holds the frames so far).
+// the recording failed (no file is left), 128 + the signal when a quit signal ended it early
+// (the file then holds the frames so far, and the process ends of the signal at exit).
 int recordShow(const RecordOptions& options, std::FILE* report = stdout);
 
 } // namespace quelvane

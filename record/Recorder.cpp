@@ -5,15 +5,16 @@
 #include "app/AppImplSdl.h"
 #include "app/Clock.h"
 #include "app/FrameDriver.h"
+#include "app/QuitSignals.h"
 #include "audio/DeviceManual.h"
 #include "audio/OutputImplSdl.h"
 #include "gl/PixelReadback.h"
 #include "record/EncodeWorker.h"
-#include "record/InterruptCatcher.h"
 #include "record/Progress.h"
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -78,15 +79,15 @@ class RecordingDriver : public app::FrameDriver {
 public:
     RecordingDriver(const RecordSettings& settings, std::shared_ptr<app::DrivenClock> clock,
                     std::shared_ptr<audio::DeviceManual> device, std::shared_ptr<audio::OutputImplSdl> output,
-                    EncodeWorker& worker, const InterruptCatcher& interrupt, Progress& progress)
+                    EncodeWorker& worker, Progress& progress)
         : mSettings(settings), mClock(std::move(clock)), mDevice(std::move(device)), mOutput(std::move(output)),
-          mWorker(worker), mInterrupt(interrupt), mProgress(progress)
+          mWorker(worker), mProgress(progress)
     {
     }
 
     bool beginFrame(app::App& app, uint64_t index) override
     {
-        if (mInterrupt.caughtSignal() != 0 || mWorker.failed())
+        if (app::quitSignal() != 0 || mWorker.failed())
             return false;
         if (mSettings.frameLimit > 0 && index >= mSettings.frameLimit)
             return false;
@@ -145,11 +146,21 @@ private:
     std::shared_ptr<audio::DeviceManual> mDevice;
     std::shared_ptr<audio::OutputImplSdl> mOutput;
     EncodeWorker& mWorker;
-    const InterruptCatcher& mInterrupt;
     Progress& mProgress;
     std::unique_ptr<gl::PixelReadback> mReadback;
     uint64_t mFramesDrawn = 0;
 };
+
+// The usual name of a quit signal.
+const char* signalName(int signal)
+{
+    switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+    }
+}
 
 std::string sizeText(const EncoderSettings& e)
 {
@@ -164,7 +175,7 @@ RecordResult recordApp(std::unique_ptr<app::App> app, std::shared_ptr<app::Rende
     if (!app)
         throw std::invalid_argument("recordApp: no application object");
     const EncoderSettings& e = settings.encoder;
-    InterruptCatcher interrupt;
+    app::catchQuitSignals();
     EncodeWorker worker(settings.encoderFactory ? settings.encoderFactory(e) : openEncoder(e), e.height,
                         std::size_t(e.width) * 4, settings.queuedPictures);
     Progress progress(settings.report, settings.expectedFrames ? settings.expectedFrames : settings.frameLimit,
@@ -173,7 +184,7 @@ RecordResult recordApp(std::unique_ptr<app::App> app, std::shared_ptr<app::Rende
     auto device = std::make_shared<audio::DeviceManual>(e.channelCount, e.sampleRate);
     auto output = std::make_shared<audio::OutputImplSdl>(device);
     auto clock = std::make_shared<app::DrivenClock>();
-    auto driver = std::make_shared<RecordingDriver>(settings, clock, device, output, worker, interrupt, progress);
+    auto driver = std::make_shared<RecordingDriver>(settings, clock, device, output, worker, progress);
     app->setClock(clock);
     app->setFrameDriver(driver);
     {
@@ -191,7 +202,7 @@ RecordResult recordApp(std::unique_ptr<app::App> app, std::shared_ptr<app::Rende
     progress.end(frames);
 
     RecordResult result;
-    result.interruptedBy = interrupt.caughtSignal();
+    result.interruptedBy = app::quitSignal();
     if (result.interruptedBy != 0)
         progress.say(std::string("interrupted by ") + signalName(result.interruptedBy) + ": the recording ends after " +
                      std::to_string(frames) + " frames");

@@ -50,7 +50,7 @@ struct RecordResult {
     uint64_t frames = 0;     // pictures in the file
     double seconds = 0.0;    // its length (frames / frame rate)
     uint64_t bytes = 0;      // its size
-    int interruptedBy = 0;   // SIGINT or SIGTERM when one ended the recording early, else 0
+    int interruptedBy = 0;   // the quit signal that ended the recording early, else 0
     std::string description; // codecs and container
 };
 
@@ -63,8 +63,9 @@ struct RecordResult {
 // picture is read back asynchronously and converted and encoded on a thread of its own.
 //
 // Ends at frameLimit, when the app quits (the frame that asked is the last one recorded), or
-// at SIGINT or SIGTERM (caught for the length of the run): the file is then completed with the
-// frames so far. Throws EncoderException or RecorderException (with one line, and no file left
+// at SIGINT, SIGTERM or SIGHUP: the file is then completed with the frames so far, and the
+// process ends of the signal at exit (the framework's quit signals, which this catches when the
+// program has not called catchQuitSignals itself). Throws EncoderException or RecorderException (with one line, and no file left
 // under either name) when the file cannot be made or written; exceptions from the app pass
 // out the same way.
 RecordResult recordApp(std::unique_ptr<app::App> app, std::shared_ptr<app::Renderer> renderer,

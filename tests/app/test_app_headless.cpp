@@ -540,6 +540,31 @@ TEST(Lifecycle, NoWindowSystemFailsInsteadOfDrawingNowhere)
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
+TEST(Lifecycle, WindowIconThatIsNoBitmapFailsBeforeAnyWindow)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"not a BMP", "not a bitmap at all"}, Case{"truncated", std::string("BM\x40\0\0\0", 6)},
+                          Case{"empty", ""}}) {
+        SCOPED_TRACE(c.name);
+        Record rec;
+        auto app = std::make_unique<TestApp>(rec);
+        app->onSettings = [&](AppBasic::Settings* s) {
+            s->setWindowIcon(makeBufferDataSource(makeBuffer(c.bytes.data(), uint32_t(c.bytes.size()))));
+        };
+        try {
+            run(std::move(app));
+            ADD_FAILURE() << "launch went on with an unreadable icon";
+        } catch (const WindowExc& e) {
+            EXPECT_NE(std::string(e.what()).find("Could not read the window icon"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(rec.log, (std::vector<std::string>{"configure", "destroyed"}));
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    }
+}
+
 TEST(Lifecycle, FrameRateMustBePositive)
 {
     Record rec;

@@ -1,4 +1,4 @@
-// End-to-end on a real X server (Xvfb): window title and class, full-screen toggle, and a real Escape key from xdotool.
+// End-to-end on a real X server (Xvfb): window title, class and icon, full-screen toggle, and a real Escape key from xdotool.
 #include "app/AppBasic.h"
 #include "app/RendererGl.h"
 
@@ -49,6 +49,51 @@ std::string windowProperties(App& app)
         if (out.find("WM_CLASS(STRING)") != std::string::npos)
             break;
         SDL_Delay(100);
+    }
+    return out;
+}
+
+// Appends a little-endian value of `bytes` bytes.
+void putLe(std::string& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(char((value >> (8 * i)) & 0xFF));
+}
+
+// A BMP file of the pixels (0xAARRGGBB, rows top first): 32 bits with an alpha mask
+// (BITMAPV4HEADER), or 24 bits without alpha (BITMAPINFOHEADER, rows padded to four bytes).
+std::string bmpFile(int width, int height, const std::vector<uint32_t>& argb, bool withAlpha)
+{
+    const uint32_t headerSize = withAlpha ? 108 : 40;
+    const uint32_t rowBytes = withAlpha ? uint32_t(width) * 4 : (uint32_t(width) * 3 + 3) & ~3u;
+    const uint32_t offset = 14 + headerSize, imageSize = rowBytes * uint32_t(height);
+    std::string out = "BM";
+    putLe(out, offset + imageSize, 4);
+    putLe(out, 0, 4);
+    putLe(out, offset, 4);
+    putLe(out, headerSize, 4);
+    putLe(out, uint32_t(width), 4);
+    putLe(out, uint32_t(height), 4); // positive: rows bottom first
+    putLe(out, 1, 2);
+    putLe(out, withAlpha ? 32 : 24, 2);
+    putLe(out, withAlpha ? 3 : 0, 4); // BI_BITFIELDS or BI_RGB
+    putLe(out, imageSize, 4);
+    putLe(out, 2835, 4);
+    putLe(out, 2835, 4);
+    putLe(out, 0, 4);
+    putLe(out, 0, 4);
+    if (withAlpha) {
+        for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+            putLe(out, mask, 4);
+        putLe(out, 0x73524742, 4); // 'sRGB'
+        out.append(36 + 12, '\0'); // end points and gamma, unused for sRGB
+    }
+    for (int y = height - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < width; ++x)
+            putLe(row, argb[std::size_t(y * width + x)], withAlpha ? 4 : 3);
+        row.resize(rowBytes, '\0');
+        out += row;
     }
     return out;
 }
@@ -225,4 +270,45 @@ TEST(X11, EscapeAndKeypadFromXdotoolReachOnKeyPress)
     // The server starts with num lock off: the keypad's 8 is its up arrow.
     EXPECT_NE(std::find(keys.begin(), keys.end(), key::Up), keys.end());
     EXPECT_EQ(std::find(keys.begin(), keys.end(), key::Kp0 + 8), keys.end());
+}
+
+// The icon in the settings reaches every window the app makes, the full-screen one as well;
+// pixels without alpha come out opaque. Without an icon the window has none.
+TEST(X11, SettingsIconReachesEveryWindow)
+{
+    const std::vector<uint32_t> pixels = {0xFFFF0000, 0x8000FF00, 0x00000000,  // top row
+                                          0xFF0000FF, 0xFFFFFFFF, 0x40102030}; // bottom row
+    struct Case {
+        const char* name;
+        bool withIcon, withAlpha;
+    };
+    for (const Case& c : {Case{"32-bit", true, true}, Case{"24-bit", true, false}, Case{"none", false, false}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> expected;
+        if (c.withIcon) {
+            expected = {3, 2};
+            for (uint32_t p : pixels)
+                expected.push_back(c.withAlpha ? p : (p | 0xFF000000u));
+        }
+        const std::string bytes = bmpFile(3, 2, pixels, c.withAlpha);
+        std::vector<uint32_t> windowed, fullScreen;
+        auto app = std::make_unique<X11App>();
+        app->onSettings = [&](AppBasic::Settings* s) {
+            s->setFullScreenSize(1920, 1080);
+            if (c.withIcon)
+                s->setWindowIcon(makeBufferDataSource(makeBuffer(bytes.data(), uint32_t(bytes.size()))));
+        };
+        app->onUpdate = [&](X11App& a) {
+            if (a.elapsedFrames() == 1) {
+                windowed = qv::test::windowIcon(x11Id(a.renderer()->nativeWindow()));
+                a.changeFullScreen(true);
+            } else if (a.elapsedFrames() == 3) {
+                fullScreen = qv::test::windowIcon(x11Id(a.renderer()->nativeWindow()));
+                a.requestQuit();
+            }
+        };
+        launchApp(std::move(app), std::make_shared<RendererGl>(0), uniqueTitle("icon"));
+        EXPECT_EQ(windowed, expected);
+        EXPECT_EQ(fullScreen, expected);
+    }
 }

@@ -128,59 +128,34 @@ TEST_F(TweakBarTest, VariablesOfTheThreeTypesAndTheirParameters)
     EXPECT_EQ(TwDefine("`Demo bar`/nothing readonly=true"), 0);
 }
 
-TEST_F(TweakBarTest, MouseIsUsedOverTheBarOrWhileADragBegunThereGoesOn)
+TEST_F(TweakBarTest, ABarNeverDrawnHasNoAreaAndUsesNoEvent)
 {
+    float value = 1.0f;
+    ASSERT_EQ(TwAddVarRW(bar, "value", TW_TYPE_FLOAT, &value, ""), 1);
     struct Step {
         const char* what;
         int (*call)(int, int);
         int a, b;
-        int used;
     };
-    auto motion = [](int x, int y) { return TwMouseMotion(x, y); };
-    auto press = [](int, int) { return TwMouseButton(TW_MOUSE_PRESSED, TW_MOUSE_LEFT); };
-    auto release = [](int, int) { return TwMouseButton(TW_MOUSE_RELEASED, TW_MOUSE_LEFT); };
-    auto wheel = [](int pos, int) { return TwMouseWheel(pos); };
     const Step steps[] = {
-        {"move outside", motion, 5, 5, 0},
-        {"press outside", press, 0, 0, 0},
-        {"move in while held elsewhere", motion, 50, 40, 1},
-        {"release over", release, 0, 0, 1},
-        {"wheel over", wheel, 1, 0, 1},
-        {"press over", press, 0, 0, 1},
-        {"drag out", motion, 300, 300, 1},
-        {"wheel while held", wheel, 2, 0, 1},
-        {"release outside", release, 0, 0, 1},
-        {"move outside again", motion, 300, 300, 0},
-        {"wheel outside", wheel, 3, 0, 0},
-        {"right edge is outside", motion, 110, 40, 0},
-        {"last pixel inside", motion, 109, 69, 1},
+        {"move over", [](int x, int y) { return TwMouseMotion(x, y); }, 50, 40},
+        {"press over", [](int, int) { return TwMouseButton(TW_MOUSE_PRESSED, TW_MOUSE_LEFT); }, 0, 0},
+        {"drag over", [](int x, int y) { return TwMouseMotion(x, y); }, 60, 45},
+        {"wheel over", [](int pos, int) { return TwMouseWheel(pos); }, 1, 0},
+        {"release over", [](int, int) { return TwMouseButton(TW_MOUSE_RELEASED, TW_MOUSE_LEFT); }, 0, 0},
+        {"right press over", [](int, int) { return TwMouseButton(TW_MOUSE_PRESSED, TW_MOUSE_RIGHT); }, 0, 0},
+        {"right release over", [](int, int) { return TwMouseButton(TW_MOUSE_RELEASED, TW_MOUSE_RIGHT); }, 0, 0},
     };
+    const int motionsBefore = TwGetEventRecord().mouseMotionCalls;
     for (const Step& s : steps)
-        EXPECT_EQ(s.call(s.a, s.b), s.used) << s.what;
-
-    EXPECT_EQ(TwDefine("`Demo bar` iconified=true"), 1);
-    EXPECT_EQ(TwMouseMotion(50, 60), 0) << "a folded bar keeps only its title";
-    EXPECT_EQ(TwMouseMotion(50, 25), 1);
-    EXPECT_EQ(TwDefine("`Demo bar` visible=false"), 1);
-    EXPECT_EQ(TwMouseMotion(50, 25), 0);
-    EXPECT_EQ(TwDeleteBar(bar), 1);
-    EXPECT_EQ(TwDeleteBar(bar), 0);
-    bar = nullptr;
-    EXPECT_EQ(TwMouseMotion(50, 25), 0);
-}
-
-TEST_F(TweakBarTest, ABarNeverDrawnUsesNoKey)
-{
-    float value = 1.0f;
-    ASSERT_EQ(TwAddVarRW(bar, "value", TW_TYPE_FLOAT, &value, ""), 1);
-    TwMouseMotion(50, 40);
-    ASSERT_EQ(TwMouseButton(TW_MOUSE_PRESSED, TW_MOUSE_LEFT), 1);
+        EXPECT_EQ(s.call(s.a, s.b), 0) << s.what;
     for (int key : {27, int('a'), int('\r'), int(TW_KEY_UP), -23})
         EXPECT_EQ(TwKeyPressed(key, TW_KMOD_NONE), 0) << key;
     EXPECT_EQ(TwKeyPressed(27, TW_KMOD_SHIFT | TW_KMOD_CTRL), 0);
     EXPECT_EQ(TwWindowSize(640, 480), 1);
     EXPECT_EQ(value, 1.0f);
     const TwEventRecord& r = TwGetEventRecord();
+    EXPECT_EQ(r.mouseMotionCalls, motionsBefore + 2) << "every event still reaches the library";
     EXPECT_EQ(r.lastKey, 27);
     EXPECT_EQ(r.lastModifiers, 0x00C3);
     EXPECT_EQ(r.windowWidth, 640);
@@ -245,6 +220,50 @@ protected:
 };
 
 } // namespace
+
+TEST_F(TweakBarDrawTest, OnceDrawnMouseIsUsedOverTheBarOrWhileADragBegunThereGoesOn)
+{
+    ASSERT_EQ(TwDefine("`Demo bar` position='10 20' size='100 50'"), 1);
+    frame();
+    TwMouseMotion(-100, -100);
+    struct Step {
+        const char* what;
+        int (*call)(int, int);
+        int a, b;
+        int used;
+    };
+    auto motion = [](int x, int y) { return TwMouseMotion(x, y); };
+    auto press = [](int, int) { return TwMouseButton(TW_MOUSE_PRESSED, TW_MOUSE_LEFT); };
+    auto release = [](int, int) { return TwMouseButton(TW_MOUSE_RELEASED, TW_MOUSE_LEFT); };
+    auto wheel = [](int pos, int) { return TwMouseWheel(pos); };
+    const Step steps[] = {
+        {"move outside", motion, 5, 5, 0},
+        {"press outside", press, 0, 0, 0},
+        {"move in while held elsewhere", motion, 50, 40, 1},
+        {"release over", release, 0, 0, 1},
+        {"wheel over", wheel, 1, 0, 1},
+        {"press over", press, 0, 0, 1},
+        {"drag out", motion, 300, 300, 1},
+        {"wheel while held", wheel, 2, 0, 1},
+        {"release outside", release, 0, 0, 1},
+        {"move outside again", motion, 300, 300, 0},
+        {"wheel outside", wheel, 3, 0, 0},
+        {"right edge is outside", motion, 110, 40, 0},
+        {"last pixel inside", motion, 109, 69, 1},
+    };
+    for (const Step& s : steps)
+        EXPECT_EQ(s.call(s.a, s.b), s.used) << s.what;
+
+    EXPECT_EQ(TwDefine("`Demo bar` iconified=true"), 1);
+    EXPECT_EQ(TwMouseMotion(50, 60), 0) << "a folded bar keeps only its title";
+    EXPECT_EQ(TwMouseMotion(50, 25), 1);
+    EXPECT_EQ(TwDefine("`Demo bar` visible=false"), 1);
+    EXPECT_EQ(TwMouseMotion(50, 25), 0);
+    EXPECT_EQ(TwDeleteBar(bar), 1);
+    EXPECT_EQ(TwDeleteBar(bar), 0);
+    bar = nullptr;
+    EXPECT_EQ(TwMouseMotion(50, 25), 0);
+}
 
 TEST_F(TweakBarDrawTest, NeedsTheWindowSize)
 {

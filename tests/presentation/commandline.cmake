@@ -13,4 +13,5 @@ add_dependencies(test_command_line_x11 quelvane)
 qv_add_test(test_show_options GL
   SOURCES "${CMAKE_CURRENT_LIST_DIR}/test_show_options.cpp"
   LIBS qv_show
+  RESOURCES ${QV_WINDOW_ICON_RESOURCE} "${QV_WINDOW_ICON_BMP}"
 )

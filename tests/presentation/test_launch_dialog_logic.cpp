@@ -222,6 +222,59 @@ TEST_F(ModelFixture, EscapeLeavesAndTabMovesTheFocus)
     EXPECT_EQ(m2.result(), CLOSED_RESULT);
 }
 
+TEST(LaunchKeys, OnlyKeysPressedWhileTheDialogIsOpenAct)
+{
+    // Physical keys as the window names them (any numbers that tell keys apart).
+    constexpr int32_t kReturn = 13, kKeypadEnter = 1088, kEscape = 27, kDown = 1081;
+    struct Action {
+        enum Kind { HeldBefore, Press, Repeat, Release } kind;
+        int32_t id;
+        DialogKey key;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Action> actions;
+        intptr_t result; // -1: the dialog is still open
+        int32_t row;
+    };
+    const Action heldEnter{Action::HeldBefore, kReturn, DialogKey::Enter};
+    const Action enterDown{Action::Press, kReturn, DialogKey::Enter};
+    const Action enterRepeat{Action::Repeat, kReturn, DialogKey::Enter};
+    const Action enterUp{Action::Release, kReturn, DialogKey::Enter};
+    const Action downDown{Action::Press, kDown, DialogKey::Down};
+    const Action downRepeat{Action::Repeat, kDown, DialogKey::Down};
+    const Case cases[] = {
+        {"an Enter pressed in the dialog starts", {enterDown}, START_RESULT, -1},
+        {"an Enter held since before does nothing, its repeats neither",
+         {heldEnter, enterDown, enterRepeat, enterRepeat}, -1, -1},
+        {"once released, the next Enter starts", {heldEnter, enterDown, enterRepeat, enterUp, enterDown}, START_RESULT, -1},
+        {"a repeat of a press the dialog did not see does nothing", {enterRepeat, enterRepeat}, -1, -1},
+        {"after such repeats, a fresh press starts", {enterRepeat, enterUp, enterDown}, START_RESULT, -1},
+        {"an Escape held since before does not leave",
+         {{Action::HeldBefore, kEscape, DialogKey::Escape}, {Action::Press, kEscape, DialogKey::Escape}}, -1, -1},
+        {"the keypad's Enter still acts while the main one is held from before",
+         {heldEnter, enterDown, {Action::Press, kKeypadEnter, DialogKey::Enter}}, START_RESULT, -1},
+        {"a Down held in the dialog repeats down the list", {downDown, downRepeat, downRepeat}, -1, 2},
+        {"a Down held since before moves nothing",
+         {{Action::HeldBefore, kDown, DialogKey::Down}, downDown, downRepeat}, -1, -1},
+    };
+    for (const Case& c : cases) {
+        LaunchState state;
+        LaunchDialogModel model(state);
+        model.initialise();
+        for (const Action& a : c.actions) {
+            if (a.kind == Action::HeldBefore)
+                model.keysHeldBefore({a.id});
+            else if (a.kind == Action::Release)
+                model.keyUp(a.id);
+            else
+                model.keyDown(a.id, a.key, false, a.kind == Action::Repeat);
+        }
+        EXPECT_EQ(model.ended() ? model.result() : -1, c.result) << c.what;
+        EXPECT_EQ(model.selectedRow(), c.row) << c.what;
+    }
+}
+
 TEST(LaunchStartUp, OnlyTheStartResultRunsTheShow)
 {
     struct Case {

@@ -1,5 +1,6 @@
 // The real launch dialog window driven by SDL events on the offscreen video driver.
 #include "presentation/LaunchDialogSdl.h"
+#include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 using namespace quelvane;
+using namespace qv::test;
 
 namespace {
 
@@ -54,25 +56,6 @@ private:
     int32_t mStepFrame = 0;
 };
 
-void pushMouse(uint32_t window, uint32_t type, int x, int y)
-{
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.windowID = window;
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.windowID = window;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-}
-
 void click(uint32_t window, int x, int y)
 {
     pushMouse(window, SDL_MOUSEMOTION, x, y);
@@ -83,19 +66,6 @@ void click(uint32_t window, int x, int y)
 void clickRect(uint32_t window, const qv::Recti& r) { click(window, (r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2); }
 
 qv::Recti controlPixels(int32_t id) { return dialogUnitsToPixels(findControl(launchDialogTemplate(), id)->rect); }
-
-void pushKey(uint32_t window, SDL_Keycode key)
-{
-    for (uint32_t type : {uint32_t(SDL_KEYDOWN), uint32_t(SDL_KEYUP)}) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.windowID = window;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        SDL_PushEvent(&e);
-    }
-}
 
 Driver::Step clickRow(int row)
 {
@@ -200,5 +170,56 @@ TEST(LaunchDialogSdl, LeavingAndClosing)
         EXPECT_EQ(driver.run(state), c.result) << c.what;
         EXPECT_EQ(state.chosenModeIndex, 4) << c.what;
         EXPECT_FALSE(chooseShowSize(c.result, state)) << c.what;
+    }
+}
+
+TEST(LaunchDialogSdl, OnlyKeysPressedWhileTheDialogIsOpenAct)
+{
+    struct KeyEvent {
+        uint32_t type;
+        SDL_Keycode key;
+        bool repeat;
+    };
+    struct Case {
+        const char* what;
+        std::vector<KeyEvent> events;
+        int32_t row;              // the selection once they are handled; the dialog is still open
+        std::vector<KeyEvent> then; // what ends the dialog
+        intptr_t result;
+    };
+    const KeyEvent enterRepeat{SDL_KEYDOWN, SDLK_RETURN, true};
+    const KeyEvent enterDown{SDL_KEYDOWN, SDLK_RETURN, false};
+    const KeyEvent enterUp{SDL_KEYUP, SDLK_RETURN, false};
+    const Case cases[] = {
+        {"repeats of an Enter pressed before the dialog had the keyboard", {enterRepeat, enterRepeat, enterRepeat}, -1,
+         {enterDown, enterUp}, START_RESULT},
+        {"repeats of an Escape pressed before", {{SDL_KEYDOWN, SDLK_ESCAPE, true}}, -1, {enterDown, enterUp},
+         START_RESULT},
+        {"its release, then a fresh Enter", {enterRepeat, enterUp}, -1, {enterDown}, START_RESULT},
+        {"a Down held in the dialog repeats",
+         {{SDL_KEYDOWN, SDLK_DOWN, false}, {SDL_KEYDOWN, SDLK_DOWN, true}, {SDL_KEYDOWN, SDLK_DOWN, true},
+          {SDL_KEYUP, SDLK_DOWN, false}},
+         2, {{SDL_KEYDOWN, SDLK_ESCAPE, false}}, LEAVE_RESULT},
+        {"the keypad's Enter repeating alone", {{SDL_KEYDOWN, SDLK_KP_ENTER, true}}, -1,
+         {{SDL_KEYDOWN, SDLK_KP_ENTER, false}}, START_RESULT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto push = [](const std::vector<KeyEvent>& events) {
+            return [events](const LaunchDialogView& view, const LaunchDialogModel&) {
+                for (const KeyEvent& k : events)
+                    pushKeyEvent(view.windowId, k.type, k.key, k.repeat);
+            };
+        };
+        Driver driver;
+        driver.add(push(c.events));
+        const int32_t row = c.row;
+        driver.add([row](const LaunchDialogView&, const LaunchDialogModel& model) {
+            EXPECT_FALSE(model.ended());
+            EXPECT_EQ(model.selectedRow(), row);
+        });
+        driver.add(push(c.then));
+        LaunchState state;
+        EXPECT_EQ(driver.run(state), c.result);
     }
 }

@@ -1,4 +1,4 @@
-// The show's settings hook: the chosen mode becomes a full-screen window at 60 fps with its own title and no cursor.
+// The show's settings hook: the chosen mode becomes a full-screen window at 60 fps with its own title, icon and no cursor.
 #include "app/AppImplSdl.h"
 #include "presentation/RaveRivadApp.h"
 #include "presentation/StartUp.h"
@@ -39,5 +39,7 @@ TEST(LaunchSettings, TheChosenModeBecomesTheFullScreenWindow)
         EXPECT_EQ(settings.title(), "peace and quite");
         EXPECT_EQ(cursorAfter - cursorBefore, -2) << "two hide requests";
         EXPECT_EQ(settings.windowWidth(), 640) << "the windowed size is left alone";
+        ASSERT_TRUE(settings.windowIcon()) << "the show's windows carry its icon";
+        EXPECT_EQ(settings.windowIcon()->buffer()->data()[0], 'B') << "a BMP file";
     }
 }

@@ -1,5 +1,6 @@
 // The quelvane program recording, with no display and a sound driver that opens nothing:
-// SIGINT and SIGTERM part way leave a playable file of the frames so far, failures leave none.
+// SIGINT and SIGTERM part way leave a playable file of the frames so far and end the program
+// of the signal; failures leave no file.
 #include "MediaFile.h"
 #include "RecordTestSupport.h"
 
@@ -57,8 +58,9 @@ TEST(RecordProgram, ASignalOneSecondIntoTenEndsWithAPlayableFileOfTheFramesSoFar
         const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (qv::test::readFile(out).find(" 10% ") == std::string::npos && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        program.sendSignal(c.signal);
+        kill(program.pid(), c.signal);
         EXPECT_EQ(program.waitForExit(std::chrono::minutes(2)), 128 + c.signal);
+        EXPECT_EQ(program.killedBy(), c.signal) << "the program ends of the signal, once the file is done";
 
         const std::vector<std::string> lines = linesOf(qv::test::readFile(out));
         ASSERT_GE(lines.size(), 3u);

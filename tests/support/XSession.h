@@ -1,5 +1,5 @@
 // Test support for runs on a real X server: shell commands, temporary folders, child programs,
-// window lookup with xdotool and screenshots read back as RGB pixels.
+// window lookup with xdotool, window icons read with xprop and screenshots read back as RGB pixels.
 #pragma once
 
 #include <signal.h>
@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -119,12 +121,10 @@ public:
     ChildProgram& operator=(const ChildProgram&) = delete;
 
     bool started() const { return mPid > 0; }
-    // Sends a signal to the program while it runs.
-    void sendSignal(int signal)
-    {
-        if (mPid > 0)
-            kill(mPid, signal);
-    }
+    // The running child's process id (-1 once it has ended).
+    pid_t pid() const { return mPid; }
+    // The signal that killed the program, 0 when it exited (valid after waitForExit).
+    int killedBy() const { return mKilledBy; }
 
     // The exit status (128 + signal when killed), or -1 when the program is still running after `timeout`.
     int waitForExit(std::chrono::milliseconds timeout)
@@ -134,6 +134,7 @@ public:
             int status = 0;
             if (mPid > 0 && waitpid(mPid, &status, WNOHANG) == mPid) {
                 mPid = -1;
+                mKilledBy = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
             if (std::chrono::steady_clock::now() >= end)
@@ -144,6 +145,7 @@ public:
 
 private:
     pid_t mPid = -1;
+    int mKilledBy = 0;
 };
 
 // Sends stdout and stderr of the calling (child) process to files; ends it when that fails.
@@ -158,6 +160,30 @@ inline std::string waitForWindow(const std::string& title, int seconds)
 {
     return shellOutput("timeout " + std::to_string(seconds) + " xdotool search --sync --onlyvisible --name '^" + title +
                        "$' 2>/dev/null | head -n 1");
+}
+
+// A window's _NET_WM_ICON as numbers: width, height, then width x height pixels as 0xAARRGGBB,
+// rows top first (several icons follow one another). Empty when the window has none.
+inline std::vector<uint32_t> windowIcon(const std::string& window)
+{
+    const std::string text =
+        shellOutput("xprop -id " + window + " -notype -f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON 2>/dev/null");
+    std::vector<uint32_t> values;
+    const std::size_t start = text.find("_NET_WM_ICON=");
+    if (start == std::string::npos)
+        return values;
+    const char* p = text.c_str() + start + std::strlen("_NET_WM_ICON=");
+    for (;;) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(p, &end, 10);
+        if (end == p)
+            break;
+        values.push_back(uint32_t(value));
+        p = end;
+        while (*p == ',' || *p == ' ')
+            ++p;
+    }
+    return values;
 }
 
 // Where a window is on the screen and its size, as xdotool reports them.
