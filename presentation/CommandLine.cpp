@@ -199,7 +199,7 @@ void addCommandLineOptions(CLI::App& app, CommandLineOptions& options)
     app.add_flag("--controls", options.show.controls,
                  "Draw the parameter panel and an overlay of timing and sound analysis");
 
-    RecordRequest& record = options.record;
+    qv::record::EncoderSettings& record = options.record;
     app.add_option("--record", record.path,
                    "Record the show into a video file instead of showing it, with no window and no sound device,"
                    " to its end or for --seconds (.mp4 .mkv .mov: H.264 and AAC; .webm: VP9 and Opus)")
@@ -230,7 +230,7 @@ namespace {
 // What is wrong with the recording options taken together (empty when nothing is).
 std::string recordingProblem(const CLI::App& app, const CommandLineOptions& options)
 {
-    const RecordRequest& record = options.record;
+    const qv::record::EncoderSettings& record = options.record;
     if (record.path.empty()) {
         for (const char* option : {"--size", "--fps", "--crf", "--preset"})
             if (app.count(option) > 0)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "presentation/ShowOptions.h"
+#include "record/Encoder.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,21 +14,6 @@ class App;
 
 namespace quelvane {
 
-// What --record and the options that go with it ask for.
-struct RecordRequest {
-    // --record FILE: the video file to record the show into, instead of showing it; empty: none.
-    std::string path;
-    // --size WIDTHxHEIGHT; 0 x 0 takes the mode's size (--mode), else 1920 x 1080.
-    int32_t width = 0;
-    int32_t height = 0;
-    // --fps N: frames per second, 1 to 240.
-    int32_t frameRate = 60;
-    // --crf Q: the video encoder's quality factor; negative: its default.
-    double quality = -1.0;
-    // --preset P: the video encoder's preset; empty: its default.
-    std::string preset;
-};
-
 // Everything the command line can ask for; the defaults are the program run without arguments.
 struct CommandLineOptions {
     // Row of the display-mode list to run the show at; -1 shows the launch dialog.
@@ -36,8 +22,10 @@ struct CommandLineOptions {
     bool noSound = false;
     // How the show runs (windowed, display, end time, live controls).
     ShowOptions show;
-    // A recording instead of the show on screen (--seconds then ends the recording).
-    RecordRequest record;
+    // --record FILE with --size, --fps, --crf and --preset: a recording instead of the show on
+    // screen (--seconds then ends it). An empty path: no recording; a size of 0 x 0: the mode's
+    // (--mode), else 1920 x 1080. The sound's format is left to the recording.
+    qv::record::EncoderSettings record;
 };
 
 // What the program does with its command line: run with the options, or end at once with

@@ -28,19 +28,14 @@ int32_t countDisplays()
 // The recording the options ask for: the --size, else the --mode's size, else 1920 x 1080.
 quelvane::RecordOptions recordOptionsFor(const quelvane::CommandLineOptions& options)
 {
-    const quelvane::RecordRequest& request = options.record;
     quelvane::RecordOptions record;
-    record.encoder.path = request.path;
-    if (request.width > 0) {
-        record.encoder.width = request.width;
-        record.encoder.height = request.height;
-    } else if (options.modeIndex >= 0) {
-        record.encoder.width = quelvane::displayModes[std::size_t(options.modeIndex)].width;
-        record.encoder.height = quelvane::displayModes[std::size_t(options.modeIndex)].height;
+    const qv::record::EncoderSettings fallback = record.encoder;
+    record.encoder = options.record;
+    if (options.record.width <= 0) {
+        const bool mode = options.modeIndex >= 0;
+        record.encoder.width = mode ? quelvane::displayModes[std::size_t(options.modeIndex)].width : fallback.width;
+        record.encoder.height = mode ? quelvane::displayModes[std::size_t(options.modeIndex)].height : fallback.height;
     }
-    record.encoder.frameRate = request.frameRate;
-    record.encoder.quality = request.quality;
-    record.encoder.preset = request.preset;
     record.seconds = options.show.endAfterSeconds;
     return record;
 }

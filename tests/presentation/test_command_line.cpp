@@ -226,7 +226,7 @@ TEST(CommandLine, RecordingFormsGiveTheirRequest)
         SCOPED_TRACE(describe(c.args));
         const CommandLine command = parse(c.args);
         ASSERT_FALSE(command.exitNow) << command.errors;
-        const RecordRequest& r = command.options.record;
+        const qv::record::EncoderSettings& r = command.options.record;
         EXPECT_EQ(r.path, c.path);
         EXPECT_EQ(command.options.modeIndex, c.mode);
         EXPECT_EQ(r.width, c.width);
