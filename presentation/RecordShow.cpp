@@ -2,6 +2,7 @@
 #include "presentation/RecordShow.h"
 
 #include "app/RendererGl.h"
+#include "core/Log.h"
 #include "presentation/Captions.h"
 #include "presentation/RaveRivadApp.h"
 #include "presentation/SceneMath.h"
@@ -63,9 +64,9 @@ int recordShow(const RecordOptions& options, std::FILE* report)
         const qv::record::RecordResult result = qv::record::recordApp(std::move(show), renderer, settings);
         return result.interruptedBy != 0 ? 128 + result.interruptedBy : 0;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "quelvane: %s\n", e.what());
+        qv::log::error(e.what());
     } catch (...) {
-        std::fprintf(stderr, "quelvane: the recording failed\n");
+        qv::log::error("the recording failed");
     }
     return 1;
 }
