@@ -11,7 +11,9 @@
 //
 // Usage: bench_record WIDTH HEIGHT SECONDS [ROUNDS]
 // Prints frames=, rounds=, record_fps=, record_s=, cpu_per_wall= (of the best recorder round),
-// peak_rss_mb=, render_s=, encode_s= and, last, ratio= record_s / (render_s + encode_s).
+// peak_rss_mb=, render_s=, encode_s=, the processor seconds of each best round (record_cpu_s=,
+// render_cpu_s=, encode_cpu_s=: on a machine that others load too they tell what the parts cost
+// when the wall-clock figures cannot) and, last, ratio= record_s / (render_s + encode_s).
 #include "presentation/RecordShow.h"
 #include "record/Encoder.h"
 #include "record/Recorder.h"
@@ -138,6 +140,7 @@ int main(int argc, char** argv)
     encodeOnly.path = base + "-encode.mp4";
     try {
         double recordS = 1e30, cpuPerWall = 0.0, renderS = 1e30, encodeS = 1e30, peakMb = 0.0;
+        double recordCpu = 0.0, renderCpu = 0.0, encodeCpu = 0.0;
         uint64_t frames = 0;
         for (int round = 0; round < rounds; ++round) {
             // (c) the recorder.
@@ -147,6 +150,7 @@ int main(int argc, char** argv)
             if (wall < recordS) {
                 recordS = wall;
                 cpuPerWall = cpu / wall;
+                recordCpu = cpu;
             }
             if (round == 0) {
                 rusage usage{};
@@ -155,22 +159,28 @@ int main(int argc, char** argv)
             }
 
             // (a) drawing and read-back.
-            const double t1 = now();
+            const double c1 = cpuSeconds(), t1 = now();
             recordShow(options, false);
-            renderS = std::min(renderS, now() - t1);
+            if (now() - t1 < renderS) {
+                renderS = now() - t1;
+                renderCpu = cpuSeconds() - c1;
+            }
 
             // (b) encoding the same pictures: decoding and encoding, less decoding alone.
-            const double t2 = now();
+            const double c2 = cpuSeconds(), t2 = now();
             decodePictures(options.encoder.path, [](const uint8_t*, int) {});
-            const double decodeS = now() - t2;
-            const double t3 = now();
+            const double decodeS = now() - t2, decodeCpu = cpuSeconds() - c2;
+            const double c3 = cpuSeconds(), t3 = now();
             {
                 auto encoder = qv::record::openEncoder(encodeOnly);
                 decodePictures(options.encoder.path,
                                [&](const uint8_t* rows, int rowBytes) { encoder->writePicture(rows, rowBytes); });
                 encoder->finish();
             }
-            encodeS = std::min(encodeS, now() - t3 - decodeS);
+            if (now() - t3 - decodeS < encodeS) {
+                encodeS = now() - t3 - decodeS;
+                encodeCpu = cpuSeconds() - c3 - decodeCpu;
+            }
         }
         std::printf("frames=%llu\n", (unsigned long long)frames);
         std::printf("rounds=%d\n", rounds);
@@ -180,6 +190,9 @@ int main(int argc, char** argv)
         std::printf("peak_rss_mb=%.1f\n", peakMb);
         std::printf("render_s=%.3f\n", renderS);
         std::printf("encode_s=%.3f\n", encodeS);
+        std::printf("record_cpu_s=%.3f\n", recordCpu);
+        std::printf("render_cpu_s=%.3f\n", renderCpu);
+        std::printf("encode_cpu_s=%.3f\n", encodeCpu);
         std::printf("ratio=%.3f\n", recordS / (renderS + encodeS));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_record: %s\n", e.what());
