@@ -4,6 +4,7 @@
 #include "app/CallbackList.h"
 #include "app/Clock.h"
 #include "app/Event.h"
+#include "app/FrameDriver.h"
 #include "app/Timer.h"
 #include "core/DataSource.h"
 
@@ -121,15 +122,15 @@ public:
     // Folder of the executable, ending in a path separator.
     virtual std::string executableFolder() const = 0;
 
-    // Calls setup().
+    // Runs the setup hook (the window layer calls this once the window and context exist).
     virtual void runSetup();
     // Applies the renderer's default resize, then dispatches the resize event.
     virtual void deliverResize(const ResizeEvent& event);
     // Calls update(), counts the frame and samples the average frame rate.
     virtual void runUpdate();
-    // Calls draw().
+    // Runs the draw hook (the window layer calls this between the renderer's begin and end).
     virtual void runDraw();
-    // Calls cleanup().
+    // Runs the cleanup hook (the window layer calls this after the window is gone).
     virtual void runCleanup();
     // Runs the application: settings hook, window, setup, loop, shutdown.
     virtual void launch(const std::string& title, int argc, char* const* argv) = 0;
@@ -153,6 +154,11 @@ public:
     const std::shared_ptr<Renderer>& renderer() const { return mRenderer; }
     // Installs the renderer (replacing any previous one); done by launchApp.
     void setRenderer(std::shared_ptr<Renderer> renderer) { mRenderer = std::move(renderer); }
+    // Runs the app offline under a driver instead of in real time (a hidden window, frames paced
+    // by the driver, nothing presented); call before launch. Null restores the real-time loop.
+    void setFrameDriver(std::shared_ptr<FrameDriver> driver) { mFrameDriver = std::move(driver); }
+    // The offline driver, or null for the real-time loop.
+    const std::shared_ptr<FrameDriver>& frameDriver() const { return mFrameDriver; }
 
     // Registration of event callbacks; each returns the new callback's id within its list.
     CallbackId registerMousePress(MouseCallback callback) { return mMousePress.registerCallback(std::move(callback)); }
@@ -188,6 +194,7 @@ private:
     double mFpsSampleTime = 0.0;
     double mFpsSampleInterval = 1.0;
     std::shared_ptr<Renderer> mRenderer;
+    std::shared_ptr<FrameDriver> mFrameDriver;
     CallbackList<MouseEvent> mMousePress, mMouseRelease, mMouseWheel, mMouseMove, mMouseDrag;
     CallbackList<KeyEvent> mKeyPress, mKeyRelease;
     CallbackList<ResizeEvent> mResize;

@@ -106,8 +106,15 @@ void AppImplSdlBasic::runLoop()
 {
     AppBasic::Settings& settings = mApp.currentSettings();
     mDisplay = settings.display() ? settings.display() : mainDisplay();
+    const std::shared_ptr<FrameDriver> driver = mApp.frameDriver();
     Vec2i size;
-    if (settings.isFullScreen()) {
+    if (driver) {
+        // Offline: a hidden window of the size the settings ask for (the full-screen mode's size
+        // when full screen is asked), never shown and never switching the display's mode.
+        mFullScreen = false;
+        size = settings.isFullScreen() ? Vec2i(settings.fullScreenWidth(), settings.fullScreenHeight())
+                                       : Vec2i(settings.windowWidth(), settings.windowHeight());
+    } else if (settings.isFullScreen()) {
         mFullScreen = true;
         size = {settings.fullScreenWidth(), settings.fullScreenHeight()};
     } else {
@@ -135,9 +142,12 @@ void AppImplSdlBasic::runLoop()
     SDL_GetWindowSize(mWindow, &mWindowWidth, &mWindowHeight);
     mApp.deliverResize(ResizeEvent(mWindowWidth, mWindowHeight));
 
-    showAndFocus();
-
-    runFrameLoop(mApp, *this);
+    if (driver) {
+        runDrivenFrameLoop(mApp, *this, *driver);
+    } else {
+        showAndFocus();
+        runFrameLoop(mApp, *this);
+    }
 
     closeWindow();
     mApp.runCleanup();
@@ -161,7 +171,7 @@ void AppImplSdlBasic::createWindow(Vec2i& size)
     uint32_t modeFlags = SDL_WINDOW_HIDDEN; // shown once setup has run
     if (mFullScreen)
         modeFlags |= SDL_WINDOW_FULLSCREEN;
-    else if (settings.isResizable())
+    else if (settings.isResizable() && !mApp.frameDriver())
         modeFlags |= SDL_WINDOW_RESIZABLE;
 
     // Read before any window is made: bytes SDL cannot read leave the current window as it is.
@@ -225,6 +235,8 @@ void AppImplSdlBasic::closeWindow()
 
 void AppImplSdlBasic::showAndFocus()
 {
+    // Key presses take their characters from text input.
+    SDL_StartTextInput();
     SDL_ShowWindow(mWindow);
     SDL_RaiseWindow(mWindow);
     SDL_SetWindowInputFocus(mWindow);
@@ -234,8 +246,8 @@ void AppImplSdlBasic::showAndFocus()
 
 void AppImplSdlBasic::toggleFullScreen()
 {
-    if (!mWindow)
-        return;
+    if (!mWindow || mApp.frameDriver())
+        return; // an offline run keeps its hidden window
     AppBasic::Settings& settings = mApp.currentSettings();
     SDL_Window* oldWindow = mWindow;
     const bool wasFullScreen = mFullScreen;
@@ -293,6 +305,7 @@ void AppImplSdlBasic::pumpEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
+    mTranslator.deliverHeldKey();
     flushTouches();
     // An interrupt or termination signal ends the loop like a close request.
     if (quitSignal() != 0)
@@ -305,6 +318,12 @@ void AppImplSdlBasic::paint()
     renderer.beginFrame();
     mApp.runDraw();
     renderer.endFrame();
+}
+
+void AppImplSdlBasic::drawUnpresented()
+{
+    mApp.renderer()->beginFrame();
+    mApp.runDraw();
 }
 
 void AppImplSdlBasic::waitForEvents(double dueSeconds)
@@ -347,6 +366,10 @@ void AppImplSdlBasic::handleEvent(const SDL_Event& e)
     const uint32_t ourId = mWindow ? SDL_GetWindowID(mWindow) : 0;
     auto forUs = [ourId](uint32_t windowId) { return windowId == 0 || windowId == ourId; };
 
+    // A key press waits for its text only while nothing else comes (composition updates of an
+    // input method are not news).
+    if (e.type != SDL_TEXTINPUT && e.type != SDL_TEXTEDITING)
+        mTranslator.deliverHeldKey();
     // Consecutive finger events form one touch message.
     const bool finger = e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION;
     if (!finger)
@@ -377,8 +400,9 @@ void AppImplSdlBasic::handleEvent(const SDL_Event& e)
             mTranslator.focusLost(modifiersFrom(uint16_t(SDL_GetModState())));
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            // A repaint of the picture; before the first frame there is none to show.
-            if (mWindowReady && mApp.elapsedFrames() > 0)
+            // A repaint of the picture; before the first frame there is none to show, and an
+            // offline run draws each frame once, when its driver says.
+            if (mWindowReady && mApp.elapsedFrames() > 0 && !mApp.frameDriver())
                 paint();
             break;
         case SDL_WINDOWEVENT_CLOSE:
@@ -392,14 +416,23 @@ void AppImplSdlBasic::handleEvent(const SDL_Event& e)
     case SDL_KEYUP: {
         if (!forUs(e.key.windowID))
             break;
-        const uint32_t virtualKey = virtualKeyForSdlKeycode(e.key.keysym.sym, (e.key.keysym.mod & KMOD_NUM) != 0);
-        const ModifierState mods = modifiersFrom(e.key.keysym.mod);
+        EventTranslator::KeyReport key;
+        key.virtualKey = virtualKeyForSdlKeycode(e.key.keysym.sym, (e.key.keysym.mod & KMOD_NUM) != 0);
+        key.physicalKey = uint32_t(e.key.keysym.scancode);
+        // SDL's keycode of a key that types a character is that character on the layout in use.
+        if ((e.key.keysym.sym & SDLK_SCANCODE_MASK) == 0)
+            key.layoutCharacter = uint32_t(e.key.keysym.sym);
+        key.mods = modifiersFrom(e.key.keysym.mod);
         if (e.type == SDL_KEYDOWN)
-            mTranslator.keyDown(virtualKey, mods);
+            mTranslator.keyDown(key);
         else
-            mTranslator.keyUp(virtualKey, mods);
+            mTranslator.keyUp(key);
         break;
     }
+    case SDL_TEXTINPUT:
+        if (forUs(e.text.windowID))
+            mTranslator.text(e.text.text);
+        break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (!forUs(e.button.windowID))

@@ -17,7 +17,8 @@ public:
     explicit AppImplSdlBasic(AppBasic& app);
     ~AppImplSdlBasic() override;
 
-    // Opens the window, runs setup, the loop and the shutdown up to cleanup.
+    // Opens the window, runs setup, the loop and the shutdown up to cleanup. Under an offline
+    // driver (App::frameDriver) the window stays hidden and the driver paces the frames.
     void runLoop();
 
     void changeWindowWidth(int32_t width) override;
@@ -27,12 +28,9 @@ public:
     void toggleFullScreen() override;
     void requestQuit() override { mQuitRequested = true; }
 
+private:
     // Translates and dispatches one SDL event (the loop's event step calls this).
     void handleEvent(const SDL_Event& event);
-    // True while a mouse button is held since a press.
-    bool mouseCaptured() const { return mTranslator.mouseCaptured(); }
-
-private:
     // Creates the window for the current mode; size may change (screen size when below 1;
     // the size the window system gave). Throws WindowExc when the window or context fails.
     void createWindow(Vec2i& size);
@@ -44,6 +42,7 @@ private:
     // LoopHost
     void pumpEvents() override;
     void paint() override;
+    void drawUnpresented() override;
     void waitForEvents(double dueSeconds) override;
     bool quitRequested() const override { return mQuitRequested; }
     float framesPerSecond() const override { return mFrameRate; }

@@ -1,6 +1,8 @@
 // A track of the output: worker fill loop over a ring of chunks, capture, halt, gain, seeking.
 #include "audio/OutputImplSdl.h"
 
+#include "core/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -23,8 +25,28 @@ void OutputImplSdl::Track::Event::signal()
 void OutputImplSdl::Track::Event::wait()
 {
     std::unique_lock<std::mutex> lock(mLock);
-    mCondition.wait(lock, [this] { return mSet; });
+    if (!mSet) {
+        mWaiting = true;
+        mIdleCondition.notify_all();
+        mCondition.wait(lock, [this] { return mSet; });
+        mWaiting = false;
+    }
     mSet = false;
+}
+
+void OutputImplSdl::Track::Event::setWaiterGone(bool gone)
+{
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mWaiterGone = gone;
+    }
+    mIdleCondition.notify_all();
+}
+
+void OutputImplSdl::Track::Event::waitUntilWaiterIdle()
+{
+    std::unique_lock<std::mutex> lock(mLock);
+    mIdleCondition.wait(lock, [this] { return mWaiterGone || (mWaiting && !mSet); });
 }
 
 OutputImplSdl::Track::Track(const SourceRef& source, OutputImplSdl* owner)
@@ -98,7 +120,14 @@ void OutputImplSdl::Track::start()
     if (mWorker.joinable())
         mWorker.join(); // a worker that halted itself at the end of the data
     mRunning = true;
-    mWorker = std::thread(&Track::fillLoop, this);
+    mBufferEndEvent.setWaiterGone(false);
+    try {
+        mWorker = std::thread(&Track::fillLoop, this);
+    } catch (...) {
+        mRunning = false;
+        mBufferEndEvent.setWaiterGone(true);
+        throw;
+    }
     mVoice->start();
 }
 
@@ -188,7 +217,7 @@ void OutputImplSdl::Track::fillLoop()
             std::lock_guard<std::mutex> lock(mLoaderLock);
             mLoader->fillBuffers(set);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "audio: track %d stopped: %s\n", int(mTrackId), e.what());
+            log::warning("audio", "track " + std::to_string(mTrackId) + " stopped: " + e.what());
             block.frameCount = 0;
         }
         if (block.frameCount == 0 || block.byteSize == 0) {
@@ -217,6 +246,12 @@ void OutputImplSdl::Track::fillLoop()
     timespec cpu{};
     if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) == 0)
         mWorkerCpuNanoseconds += int64_t(cpu.tv_sec) * 1000000000 + cpu.tv_nsec;
+    mBufferEndEvent.setWaiterGone(true);
+}
+
+void OutputImplSdl::Track::waitUntilWorkerIdle()
+{
+    mBufferEndEvent.waitUntilWaiterIdle();
 }
 
 void OutputImplSdl::Track::captureChunk(const uint8_t* chunk, uint32_t byteCount)
