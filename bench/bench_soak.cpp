@@ -1,8 +1,8 @@
 // The whole show as fast as the machine allows: the real RaveRivadApp with its soundtrack on a
-// manual sound device pulled in step, its analysis and its panel, on an exact clock from the
-// first frame to its own quit at slot 35 (21,000 frames at 60 fps), in a window of the given
-// size (headless on SDL's offscreen driver unless another is asked for). Watches memory,
-// threads, file descriptors and frame time over the whole length.
+// manual sound device pulled in step, its analysis and its panel, run by the framework's offline
+// frame driver on an exact clock from the first frame to its own quit at slot 35 (21,000 frames
+// at 60 fps), on a hidden window of the given size (SDL's offscreen driver unless another is
+// asked for). Watches memory, threads, file descriptors and frame time over the whole length.
 //
 // Usage: bench_soak WIDTH HEIGHT
 // Prints frames=, quit_frame=, rss_mb_at_10s=, rss_mb_end=, peak_gaps=, peak_gap_list_kb=,
@@ -12,7 +12,9 @@
 // main_thread_cpu_ms_last_minute= (the main thread alone), heap_in_use_mb_at_10s=,
 // heap_in_use_growth_less_list_mb= (bytes allocated and not freed), rss_growth_less_list_mb= and,
 // last, rss_growth_mb= (end minus 10 s).
+#include "app/App.h"
 #include "app/Clock.h"
+#include "app/FrameDriver.h"
 #include "app/RendererGl.h"
 #include "audio/DeviceManual.h"
 #include "audio/Output.h"
@@ -30,7 +32,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -102,14 +103,14 @@ struct Figures {
     }
 };
 
-// The show, unchanged, with the clock set and the frame's sound pulled before each update and
-// the figures taken after each draw. Windowed at the chosen size: no display mode is changed.
-class SoakShow : public quelvane::RaveRivadApp {
+// Paces the unchanged show: before each frame the clock at frame / 60 s and the frame's samples
+// pulled from the manual device (waiting for the track's worker rather than taking silence);
+// after each frame the figures.
+class SoakDriver : public qv::app::FrameDriver {
 public:
-    SoakShow(int32_t width, int32_t height, std::shared_ptr<qv::app::DrivenClock> clock,
-             std::shared_ptr<qv::audio::DeviceManual> device, Figures& figures)
-        : RaveRivadApp(width, height, windowedOptions()), mClock(std::move(clock)), mDevice(std::move(device)),
-          mFigures(figures)
+    SoakDriver(std::shared_ptr<qv::app::DrivenClock> clock, std::shared_ptr<qv::audio::DeviceManual> device,
+               std::shared_ptr<qv::audio::OutputImplSdl> output, Figures& figures)
+        : mClock(std::move(clock)), mDevice(std::move(device)), mOutput(std::move(output)), mFigures(figures)
     {
         // The series take their room now, so that they add nothing to the growth after 10 s.
         mFigures.frameMs.reserve(kShowFrames + kFrameRate);
@@ -117,12 +118,12 @@ public:
         mFigures.mainCpuMs.reserve(kShowFrames + kFrameRate);
     }
 
-    void update() override
+    bool beginFrame(qv::app::App&, uint64_t index) override
     {
         const auto now = std::chrono::steady_clock::now();
         const double cpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         const double mainCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-        if (mFrame > 0) {
+        if (index > 0) {
             mFigures.frameMs.push_back(std::chrono::duration<double, std::milli>(now - mLastStart).count());
             mFigures.cpuMs.push_back(cpu - mLastCpu);
             mFigures.mainCpuMs.push_back(mainCpu - mLastMainCpu);
@@ -130,71 +131,55 @@ public:
         mLastStart = now;
         mLastCpu = cpu;
         mLastMainCpu = mainCpu;
-        mClock->set(double(mFrame) / double(kFrameRate));
-        pullFrameSound();
-        RaveRivadApp::update();
+
+        mClock->set(double(index) / double(kFrameRate));
+        // The samples that play during this frame, counted from the start so the remainders add up.
+        const uint64_t first = index * kSampleRate / kFrameRate;
+        const uint64_t next = (index + 1) * kSampleRate / kFrameRate;
+        mSound.resize(std::size_t(next - first) * mDevice->channelCount());
+        mDevice->renderFed(mSound.data(), uint32_t(next - first), [this] { mOutput->waitForIdleTracks(); });
+        mOutput->waitForIdleTracks(); // the captures hold what was pulled before the update looks
+        return true;
     }
 
-    void draw() override
+    void endFrame(qv::app::App& app, uint64_t index) override
     {
-        RaveRivadApp::draw();
-        mFigures.frames = ++mFrame;
-        if (mFrame % kFrameRate == 0)
-            mFigures.threadsMax = std::max(mFigures.threadsMax, entriesOf("/proc/self/task"));
+        const uint64_t drawn = index + 1;
+        mFigures.frames = drawn;
         // The figures at the end are those of the last frame drawn (the one that quits).
         mFigures.rssEnd = residentMb();
         mFigures.heapEnd = heapInUseMb();
         mFigures.fdsEnd = entriesOf("/proc/self/fd", 1);
-        if (mFrame == kFramesAt10s) {
+        if (drawn % kFrameRate == 0)
+            mFigures.threadsMax = std::max(mFigures.threadsMax, entriesOf("/proc/self/task"));
+        auto* show = dynamic_cast<quelvane::RaveRivadApp*>(&app);
+        if (drawn == kFramesAt10s) {
             mFigures.rssAt10s = residentMb();
             mFigures.heapAt10s = heapInUseMb();
             mFigures.threadsAt10s = entriesOf("/proc/self/task");
             mFigures.fdsAt10s = entriesOf("/proc/self/fd", 1);
-            mFigures.listBytesAt10s = peakGaps.capacity() * sizeof(int32_t);
+            mFigures.listBytesAt10s = show ? show->peakGaps.capacity() * sizeof(int32_t) : 0;
+        }
+        if (show) {
+            mFigures.peakGaps = show->peakGaps.size();
+            mFigures.listBytesEnd = show->peakGaps.capacity() * sizeof(int32_t);
         }
     }
 
-    void cleanup() override
+    void endRun(qv::app::App&) override
     {
         mFigures.frameMs.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mLastStart).count());
         mFigures.cpuMs.push_back(cpuMs(CLOCK_PROCESS_CPUTIME_ID) - mLastCpu);
         mFigures.mainCpuMs.push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - mLastMainCpu);
-        mFigures.peakGaps = peakGaps.size();
-        mFigures.listBytesEnd = peakGaps.capacity() * sizeof(int32_t);
-        RaveRivadApp::cleanup();
     }
 
 private:
-    static quelvane::ShowOptions windowedOptions()
-    {
-        quelvane::ShowOptions options;
-        options.windowed = true;
-        return options;
-    }
-
-    // The samples that play during this frame (from its start to the next one's, counted from
-    // the start so that the remainders add up), taken only as the track's worker has queued
-    // them: the device waits for the worker instead of playing silence.
-    void pullFrameSound()
-    {
-        const uint64_t first = mFrame * kSampleRate / kFrameRate;
-        const uint64_t next = (mFrame + 1) * kSampleRate / kFrameRate;
-        uint32_t wanted = uint32_t(next - first);
-        mSound.resize(std::size_t(wanted) * mDevice->channelCount());
-        while (wanted > 0) {
-            wanted -= mDevice->renderQueued(mSound.data(), wanted);
-            if (wanted == 0 || !soundtrack || !soundtrack->isRunning())
-                break;
-            std::this_thread::yield();
-        }
-    }
-
     std::shared_ptr<qv::app::DrivenClock> mClock;
     std::shared_ptr<qv::audio::DeviceManual> mDevice;
+    std::shared_ptr<qv::audio::OutputImplSdl> mOutput;
     Figures& mFigures;
     std::vector<int16_t> mSound;
-    uint64_t mFrame = 0;
     std::chrono::steady_clock::time_point mLastStart;
     double mLastCpu = 0.0;
     double mLastMainCpu = 0.0;
@@ -217,14 +202,13 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
     auto device = std::make_shared<qv::audio::DeviceManual>(2, kSampleRate);
-    if (!qv::audio::installOutputInstance(std::make_shared<qv::audio::OutputImplSdl>(device))) {
-        std::fprintf(stderr, "bench_soak: the sound output was made already\n");
-        return 1;
-    }
+    auto output = std::make_shared<qv::audio::OutputImplSdl>(device);
+    qv::audio::replaceOutputInstance(output);
     Figures figures;
     auto clock = std::make_shared<qv::app::DrivenClock>();
-    auto show = std::make_unique<SoakShow>(width, height, clock, device, figures);
+    auto show = std::make_unique<quelvane::RaveRivadApp>(width, height);
     show->setClock(clock);
+    show->setFrameDriver(std::make_shared<SoakDriver>(clock, device, output, figures));
     qv::app::launchApp(std::move(show), std::make_shared<qv::app::RendererGl>(0), "Quelvane");
 
     const std::size_t timed = figures.frameMs.size();
