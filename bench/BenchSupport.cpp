@@ -16,6 +16,22 @@ void fail(const std::string& program, const std::string& message)
     std::exit(1);
 }
 
+FrameArguments readFrameArguments(int argc, char** argv, const char* usage, int minFrames)
+{
+    FrameArguments arguments;
+    if (argc >= 4) {
+        arguments.width = std::atoi(argv[1]);
+        arguments.height = std::atoi(argv[2]);
+        arguments.frames = std::atoi(argv[3]);
+        arguments.options.assign(argv + 4, argv + argc);
+    }
+    if (arguments.width < 1 || arguments.height < 1 || arguments.frames < minFrames) {
+        std::fprintf(stderr, "usage: %s\n", usage);
+        std::exit(2);
+    }
+    return arguments;
+}
+
 BenchWindow::BenchWindow(const char* program, int width, int height, int samples)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -17,6 +17,17 @@ namespace qv::bench {
 // Prints "<program>: <message>" on the error stream and ends the process with status 1.
 [[noreturn]] void fail(const std::string& program, const std::string& message);
 
+// What every frame benchmark takes first: WIDTH HEIGHT FRAMES, then its own options.
+struct FrameArguments {
+    int width = 0;
+    int height = 0;
+    int frames = 0;
+    std::vector<std::string> options; // the arguments after FRAMES, in order
+};
+// Reads WIDTH HEIGHT FRAMES (a positive size, at least minFrames frames); on a missing or bad one
+// prints "usage: <usage>" on the error stream and ends the process with status 2.
+FrameArguments readFrameArguments(int argc, char** argv, const char* usage, int minFrames = 1);
+
 // A window with a current GL context, made the way the renderer makes one (the same attributes
 // for the same sample count), vsync off. SDL's offscreen driver unless the caller chose another.
 class BenchWindow {

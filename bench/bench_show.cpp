@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -93,24 +92,16 @@ ShowRun runShow(int width, int height, int frames)
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: bench_show WIDTH HEIGHT FRAMES [ROUNDS] [--show-only]\n");
-        return 2;
-    }
-    const int width = std::atoi(argv[1]);
-    const int height = std::atoi(argv[2]);
-    const int frames = std::atoi(argv[3]);
+    const qv::bench::FrameArguments arguments =
+        qv::bench::readFrameArguments(argc, argv, "bench_show WIDTH HEIGHT FRAMES [ROUNDS] [--show-only]", 2);
+    const int width = arguments.width, height = arguments.height, frames = arguments.frames;
     int rounds = 3;
     bool showOnly = false;
-    for (int i = 4; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--show-only") == 0)
+    for (const std::string& option : arguments.options) {
+        if (option == "--show-only")
             showOnly = true;
         else
-            rounds = std::atoi(argv[i]);
-    }
-    if (width < 1 || height < 1 || frames < 2 || rounds < 1) {
-        std::fprintf(stderr, "bench_show: bad size, frame count or rounds\n");
-        return 2;
+            rounds = std::max(1, std::atoi(option.c_str()));
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

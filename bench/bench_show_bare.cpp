@@ -18,7 +18,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -70,24 +69,16 @@ GLuint makeFramebuffer(GLuint color, GLuint depth)
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: bench_show_bare WIDTH HEIGHT FRAMES [SAMPLES] [--no-depth]\n");
-        return 2;
-    }
-    const int width = std::atoi(argv[1]);
-    const int height = std::atoi(argv[2]);
-    const int frames = std::atoi(argv[3]);
+    const qv::bench::FrameArguments arguments =
+        qv::bench::readFrameArguments(argc, argv, "bench_show_bare WIDTH HEIGHT FRAMES [SAMPLES] [--no-depth]", 2);
+    const int width = arguments.width, height = arguments.height, frames = arguments.frames;
     int samples = 0;
     bool depth = true;
-    for (int i = 4; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-depth") == 0)
+    for (const std::string& option : arguments.options) {
+        if (option == "--no-depth")
             depth = false;
         else
-            samples = std::atoi(argv[i]);
-    }
-    if (width < 1 || height < 1 || frames < 2) {
-        std::fprintf(stderr, "bench_show_bare: bad size or frame count\n");
-        return 2;
+            samples = std::atoi(option.c_str());
     }
     qv::bench::BenchWindow window("bench_show_bare", width, height, samples);
 

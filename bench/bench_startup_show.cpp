@@ -4,6 +4,8 @@
 // Usage: bench_startup_show [RUNS]
 // Starts itself RUNS times (default 5) as a child that runs the show and reports the moment its
 // first frame has been swapped; prints runs= and, last, first_frame_ms=<median>.
+#include "BenchSupport.h"
+
 #include "app/Clock.h"
 #include "app/RendererGl.h"
 #include "presentation/RaveRivadApp.h"
@@ -113,9 +115,8 @@ int main(int argc, char** argv)
         }
         ms.push_back(t);
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("runs=%d\n", runs);
-    std::printf("min_ms=%.1f\n", ms.front());
-    std::printf("first_frame_ms=%.1f\n", ms[ms.size() / 2]);
+    qv::bench::printFigure("runs", runs);
+    qv::bench::printFigure("min_ms", *std::min_element(ms.begin(), ms.end()));
+    qv::bench::printFigure("first_frame_ms", qv::bench::median(ms));
     return 0;
 }
