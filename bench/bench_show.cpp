@@ -3,9 +3,11 @@
 // In turn with it runs bench_show_bare (next to this program) with the same size, frame count and
 // sample count, so both figures come from one run and both programs show they drew the same picture.
 //
-// Usage: bench_show WIDTH HEIGHT FRAMES [ROUNDS] [--show-only]
+// Usage: bench_show WIDTH HEIGHT FRAMES [ROUNDS] [--from=SECONDS] [--show-only]
 // ROUNDS (default 3) show/bare pairs run one after the other; each figure is the median of its
-// rounds' medians. --show-only runs the show once and nothing else (for a profiler).
+// rounds' medians. The frames are drawn at the show's pace from SECONDS into the show (0.5 by
+// default, where the analysis has started; the feedback zoom is small in the first seconds and
+// close to 1 around 45.5). --show-only runs the show once and nothing else (for a profiler).
 // Prints window=, samples=, the rounds, the pictures, bare_per_frame_ms=, ratio= and, last,
 // per_frame_ms=<median>.
 #include "BenchSupport.h"
@@ -34,8 +36,9 @@ struct ShowRun {
 // exposed (a draw with no update) is left out, so the show draws the frames bench_show_bare draws.
 class TimedShow : public quelvane::RaveRivadApp {
 public:
-    TimedShow(int32_t width, int32_t height, int frames, ShowRun& run, std::shared_ptr<qv::app::DrivenClock> clock)
-        : RaveRivadApp(width, height), mFrames(frames), mRun(run), mClock(std::move(clock))
+    TimedShow(int32_t width, int32_t height, int frames, double from, ShowRun& run,
+              std::shared_ptr<qv::app::DrivenClock> clock)
+        : RaveRivadApp(width, height), mFrames(frames), mFrom(from), mRun(run), mClock(std::move(clock))
     {
     }
 
@@ -51,8 +54,7 @@ public:
     void update() override
     {
         mTimer.frameStarts();
-        // Start where the soundtrack is playing and the analysis runs, at the show's pace.
-        mClock->set(0.5 + mDrawn / 60.0);
+        mClock->set(mFrom + mDrawn / 60.0);
         RaveRivadApp::update();
         mUpdated = true;
     }
@@ -71,6 +73,7 @@ public:
 
 private:
     int mFrames;
+    double mFrom;
     int mDrawn = 0;
     bool mUpdated = false;
     ShowRun& mRun;
@@ -78,11 +81,11 @@ private:
     qv::bench::FrameTimer mTimer;
 };
 
-ShowRun runShow(int width, int height, int frames)
+ShowRun runShow(int width, int height, int frames, double from)
 {
     ShowRun run;
     auto clock = std::make_shared<qv::app::DrivenClock>();
-    auto show = std::make_unique<TimedShow>(width, height, frames, run, clock);
+    auto show = std::make_unique<TimedShow>(width, height, frames, from, run, clock);
     show->setClock(clock);
     qv::app::launchApp(std::move(show), std::make_shared<qv::app::RendererGl>(8), "Quelvane");
     return run;
@@ -93,13 +96,16 @@ ShowRun runShow(int width, int height, int frames)
 int main(int argc, char** argv)
 {
     const qv::bench::FrameArguments arguments =
-        qv::bench::readFrameArguments(argc, argv, "bench_show WIDTH HEIGHT FRAMES [ROUNDS] [--show-only]", 2);
+        qv::bench::readFrameArguments(argc, argv, "bench_show WIDTH HEIGHT FRAMES [ROUNDS] [--from=SECONDS] [--show-only]", 2);
     const int width = arguments.width, height = arguments.height, frames = arguments.frames;
     int rounds = 3;
     bool showOnly = false;
+    std::string from = "0.5";
     for (const std::string& option : arguments.options) {
         if (option == "--show-only")
             showOnly = true;
+        else if (option.rfind("--from=", 0) == 0)
+            from = option.substr(7);
         else
             rounds = std::max(1, std::atoi(option.c_str()));
     }
@@ -107,7 +113,7 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     if (showOnly) {
-        const ShowRun run = runShow(width, height, frames);
+        const ShowRun run = runShow(width, height, frames, std::atof(from.c_str()));
         qv::bench::printFigure("window", run.window);
         qv::bench::printFigure("samples", run.samples);
         qv::bench::printPicture(run.picture);
@@ -122,9 +128,9 @@ int main(int argc, char** argv)
     ShowRun run;
     std::map<std::string, std::string> bareFigures;
     for (int round = 0; round < rounds; ++round) {
-        run = runShow(width, height, frames);
+        run = runShow(width, height, frames, std::atof(from.c_str()));
         const std::string command = bare + " " + std::to_string(width) + " " + std::to_string(height) + " " +
-                                    std::to_string(frames) + " " + std::to_string(run.samples);
+                                    std::to_string(frames) + " " + std::to_string(run.samples) + " --from=" + from;
         bareFigures.clear();
         if (!qv::bench::readFigures(command, bareFigures) || bareFigures.count("per_frame_ms") == 0)
             qv::bench::fail("bench_show", "bench_show_bare did not run");

@@ -5,9 +5,10 @@
 // (same camera, same scene arithmetic), so the two programs print the same picture_hash for the
 // same size, frame count and sample count.
 //
-// Usage: bench_show_bare WIDTH HEIGHT FRAMES [SAMPLES] [--no-depth]
-// SAMPLES is the window's sample count (the show's window has 4 here); --no-depth leaves out the
-// depth attachment the show's framebuffer carries, to tell what it costs. Frames are timed like
+// Usage: bench_show_bare WIDTH HEIGHT FRAMES [SAMPLES] [--from=SECONDS] [--no-depth]
+// SAMPLES is the window's sample count (the show's window has 4 here); the frames are drawn at the
+// show's pace from SECONDS into the show (0.5 by default); --no-depth leaves out the depth
+// attachment the show's framebuffer carries, to tell what it costs. Frames are timed like
 // bench_show: from the start of one frame to the start of the next, the swap included.
 // Prints samples=, picture_hash=, picture_lit_pixels= and, last, per_frame_ms=<median>.
 #include "BenchSupport.h"
@@ -70,13 +71,16 @@ GLuint makeFramebuffer(GLuint color, GLuint depth)
 int main(int argc, char** argv)
 {
     const qv::bench::FrameArguments arguments =
-        qv::bench::readFrameArguments(argc, argv, "bench_show_bare WIDTH HEIGHT FRAMES [SAMPLES] [--no-depth]", 2);
+        qv::bench::readFrameArguments(argc, argv, "bench_show_bare WIDTH HEIGHT FRAMES [SAMPLES] [--from=SECONDS] [--no-depth]", 2);
     const int width = arguments.width, height = arguments.height, frames = arguments.frames;
     int samples = 0;
     bool depth = true;
+    double from = 0.5;
     for (const std::string& option : arguments.options) {
         if (option == "--no-depth")
             depth = false;
+        else if (option.rfind("--from=", 0) == 0)
+            from = std::atof(option.c_str() + 7);
         else
             samples = std::atoi(option.c_str());
     }
@@ -131,7 +135,7 @@ int main(int argc, char** argv)
     float zoom = 0.0f; // the feedback zoom the ring pass leaves for the next frame
     for (int frame = 0; frame < frames; ++frame) {
         timer.frameStarts();
-        const float phase = scenePhase(0.5 + frame / 60.0);
+        const float phase = scenePhase(from + frame / 60.0);
         const float turn = feedbackTurnDegrees(phase);
 
         // Feedback pass: last frame's picture, turned and zoomed about the centre, into the scratch
