@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "app/DefaultMatricesGl.h"
+#include "app/GlContextAttributes.h"
 #include "app/GlContextState.h"
 #include "app/RendererGl.h"
 
@@ -33,20 +34,6 @@ bool AppImplSdlRendererGl::multisampleFound() { return sMultisampleFound; }
 
 int32_t AppImplSdlRendererGl::multisampleLevel() { return sMultisampleLevel; }
 
-void AppImplSdlRendererGl::setAttributes(int32_t samples)
-{
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, samples > 0 ? 8 : 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-}
-
 uint32_t AppImplSdlRendererGl::prepareWindow(App& app)
 {
     mApp = &app;
@@ -59,11 +46,11 @@ uint32_t AppImplSdlRendererGl::prepareWindow(App& app)
         // Search on the window itself: its format is fixed when it is made, so each level
         // from the requested one down (at most the table's last) gets a window of its own.
         mSearchLevel = std::min(level, RendererGl::levelCount - 1);
-        setAttributes(RendererGl::samplesForLevel(mSearchLevel));
+        setGlContextAttributes(GlContextAttributes{RendererGl::samplesForLevel(mSearchLevel)});
     } else {
         mSearchLevel = -1;
         level = level > 0 ? sMultisampleLevel : 0;
-        setAttributes(RendererGl::samplesForLevel(level));
+        setGlContextAttributes(GlContextAttributes{RendererGl::samplesForLevel(level)});
     }
     return SDL_WINDOW_OPENGL;
 }
@@ -72,14 +59,14 @@ bool AppImplSdlRendererGl::retryWindow()
 {
     if (mSearchLevel > 1) {
         --mSearchLevel;
-        setAttributes(RendererGl::samplesForLevel(mSearchLevel));
+        setGlContextAttributes(GlContextAttributes{RendererGl::samplesForLevel(mSearchLevel)});
         return true;
     }
     if (mSearchLevel == 1) {
         // No multisample format: the plain one.
         mSearchLevel = -1;
         mRenderer.mAntiAliasLevel = 0;
-        setAttributes(0);
+        setGlContextAttributes();
         return true;
     }
     return false;

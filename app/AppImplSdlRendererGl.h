@@ -49,8 +49,6 @@ public:
     static int32_t multisampleLevel();
 
 private:
-    static void setAttributes(int32_t samples);
-
     RendererGl& mRenderer;
     App* mApp = nullptr;
     SDL_Window* mWindow = nullptr;

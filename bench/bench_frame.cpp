@@ -1,5 +1,7 @@
 // Frame benchmark: the show's picture drawn with the toolkit (feedback framebuffer, ball ring, window pass).
 // Usage: bench_frame WIDTH HEIGHT FRAMES. Prints name=value lines, the last one per_frame_ms=<median>.
+#include "BenchSupport.h"
+
 #include "app/DefaultMatricesGl.h"
 #include "app/Resources.h"
 #include "gl/Fbo.h"
@@ -7,11 +9,7 @@
 #include "gl/Texture.h"
 #include "gl/TextureFont.h"
 
-#include <epoxy/gl.h>
-#include <SDL.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,55 +43,17 @@ void drawBallRing(Scene& scene, float a, int w, int h)
     gl::disableBlending();
 }
 
-// FNV-1a hash of the window's picture and its count of lit pixels, to check that two programs drew the same.
-unsigned long long pictureHash(int w, int h, long* lit)
-{
-    std::vector<unsigned char> pixels(std::size_t(w) * std::size_t(h) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    unsigned long long hash = 1469598103934665603ull;
-    *lit = 0;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        hash = (hash ^ pixels[i]) * 1099511628211ull;
-        *lit += (i % 4 == 0 && pixels[i] != 0) ? 1 : 0;
-    }
-    return hash;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s WIDTH HEIGHT FRAMES\n", argv[0]);
-        return 2;
-    }
-    const int w = std::atoi(argv[1]), h = std::atoi(argv[2]), frames = std::atoi(argv[3]);
-    if (w <= 0 || h <= 0 || frames <= 0) {
-        std::fprintf(stderr, "WIDTH, HEIGHT and FRAMES must be positive\n");
-        return 2;
-    }
-    setenv("SDL_VIDEODRIVER", "offscreen", 0); // headless unless the caller picks a driver
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window = SDL_CreateWindow("bench_frame", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        std::fprintf(stderr, "GL: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_MakeCurrent(window, context);
-    SDL_GL_SetSwapInterval(0);
+    const bench::FrameArguments arguments = bench::readFrameArguments(argc, argv, "bench_frame WIDTH HEIGHT FRAMES");
+    const int w = arguments.width, h = arguments.height, frames = arguments.frames;
+    bench::BenchWindow window("bench_frame", w, h);
     app::loadDefaultMatrices(w, h);
 
-    std::vector<double> times;
-    unsigned long long hash = 0;
-    long lit = 0;
+    bench::FrameTimer timer;
+    bench::PictureHash picture;
     {
         Scene scene;
         scene.position = Vec3f(-float(w / 2), -float(h / 2), 0.0f);
@@ -112,7 +72,7 @@ int main(int argc, char** argv)
 
         const float cx = float(w / 2), cy = float(h / 2);
         for (int frame = 0; frame < frames; ++frame) {
-            const auto start = std::chrono::steady_clock::now();
+            timer.frameStarts();
             const double elapsed = 12.0 + frame / 60.0; // a picture well under way
             const float a = float(elapsed * 0.1);
 
@@ -153,19 +113,18 @@ int main(int argc, char** argv)
             gl::disableBlending();
 
             glFinish();
-            SDL_GL_SwapWindow(window);
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            window.present();
         }
-        hash = pictureHash(w, h, &lit);
+        timer.frameStarts();
+        picture = bench::hashPicture(w, h);
     }
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 
-    std::sort(times.begin(), times.end());
-    std::printf("width=%d\nheight=%d\nframes=%d\n", w, h, frames);
-    std::printf("picture_hash=%016llx\npicture_lit_pixels=%ld\n", hash, lit);
-    std::printf("min_frame_ms=%.3f\n", times.front());
-    std::printf("per_frame_ms=%.3f\n", times[times.size() / 2]);
+    const std::vector<double>& times = timer.intervalsMs();
+    bench::printFigure("width", w);
+    bench::printFigure("height", h);
+    bench::printFigure("frames", frames);
+    bench::printPicture(picture);
+    bench::printFigure("min_frame_ms", *std::min_element(times.begin(), times.end()));
+    bench::printFigure("per_frame_ms", bench::median(times));
     return 0;
 }

@@ -1,10 +1,8 @@
 // Frame benchmark baseline: the show's picture drawn with raw SDL2 and GL calls, no toolkit.
 // Usage: bench_frame_bare WIDTH HEIGHT FRAMES. Prints name=value lines, the last one per_frame_ms=<median>.
-#include <epoxy/gl.h>
-#include <SDL.h>
+#include "BenchSupport.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -67,50 +65,13 @@ void drawQuad(GLuint texture, float w, float h)
     glDisable(GL_TEXTURE_2D);
 }
 
-// FNV-1a hash of the window's picture and its count of lit pixels, to check that two programs drew the same.
-unsigned long long pictureHash(int w, int h, long* lit)
-{
-    std::vector<unsigned char> pixels(std::size_t(w) * std::size_t(h) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    unsigned long long hash = 1469598103934665603ull;
-    *lit = 0;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        hash = (hash ^ pixels[i]) * 1099511628211ull;
-        *lit += (i % 4 == 0 && pixels[i] != 0) ? 1 : 0;
-    }
-    return hash;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s WIDTH HEIGHT FRAMES\n", argv[0]);
-        return 2;
-    }
-    const int w = std::atoi(argv[1]), h = std::atoi(argv[2]), frames = std::atoi(argv[3]);
-    if (w <= 0 || h <= 0 || frames <= 0) {
-        std::fprintf(stderr, "WIDTH, HEIGHT and FRAMES must be positive\n");
-        return 2;
-    }
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window = SDL_CreateWindow("bench_frame_bare", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        std::fprintf(stderr, "GL: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_MakeCurrent(window, context);
-    SDL_GL_SetSwapInterval(0);
+    const qv::bench::FrameArguments arguments = qv::bench::readFrameArguments(argc, argv, "bench_frame_bare WIDTH HEIGHT FRAMES");
+    const int w = arguments.width, h = arguments.height, frames = arguments.frames;
+    qv::bench::BenchWindow window("bench_frame_bare", w, h);
     setDefaultMatrices(w, h);
 
     // Feedback framebuffer: colour and depth textures; a second texture keeps the previous picture.
@@ -139,9 +100,9 @@ int main(int argc, char** argv)
     const float radius = float(w / h) * 15.0f;
     const GLfloat negate[16] = {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
     GLfloat fan[66 * 2];
-    std::vector<double> times;
+    qv::bench::FrameTimer timer;
     for (int frame = 0; frame < frames; ++frame) {
-        const auto start = std::chrono::steady_clock::now();
+        timer.frameStarts();
         const double elapsed = 12.0 + frame / 60.0;
         const float a = float(elapsed * 0.1);
 
@@ -189,22 +150,20 @@ int main(int argc, char** argv)
         drawQuad(color, float(w), float(h));
 
         glFinish();
-        SDL_GL_SwapWindow(window);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        window.present();
     }
-    long lit = 0;
-    const unsigned long long hash = pictureHash(w, h, &lit);
+    timer.frameStarts();
+    const qv::bench::PictureHash picture = qv::bench::hashPicture(w, h);
     glDeleteFramebuffersEXT(1, &fbo);
     const GLuint textures[3] = {color, depth, previous};
     glDeleteTextures(3, textures);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 
-    std::sort(times.begin(), times.end());
-    std::printf("width=%d\nheight=%d\nframes=%d\n", w, h, frames);
-    std::printf("picture_hash=%016llx\npicture_lit_pixels=%ld\n", hash, lit);
-    std::printf("min_frame_ms=%.3f\n", times.front());
-    std::printf("per_frame_ms=%.3f\n", times[times.size() / 2]);
+    const std::vector<double>& times = timer.intervalsMs();
+    qv::bench::printFigure("width", w);
+    qv::bench::printFigure("height", h);
+    qv::bench::printFigure("frames", frames);
+    qv::bench::printPicture(picture);
+    qv::bench::printFigure("min_frame_ms", *std::min_element(times.begin(), times.end()));
+    qv::bench::printFigure("per_frame_ms", qv::bench::median(times));
     return 0;
 }

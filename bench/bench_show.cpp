@@ -1,31 +1,44 @@
-// Frame time of the real show: RaveRivadApp with its real renderer, set up, then update and draw
-// per frame on a driven clock, vsync off, headless. In turn with it runs bench_show_bare (next to
-// this program) with the same size, frame count and sample count, so both figures come from one run.
+// Frame time of the real show: RaveRivadApp with its real renderer (anti-alias level 8, as the
+// program asks), set up, then update and draw per frame on a driven clock, vsync off, headless.
+// In turn with it runs bench_show_bare (next to this program) with the same size, frame count and
+// sample count, so both figures come from one run and both programs show they drew the same picture.
 //
-// Usage: bench_show WIDTH HEIGHT FRAMES
-// Prints window=, samples=, bare_per_frame_ms=, ratio= and, last, per_frame_ms=<median>.
+// Usage: bench_show WIDTH HEIGHT FRAMES [ROUNDS] [--from=SECONDS] [--show-only]
+// ROUNDS (default 3) show/bare pairs run one after the other; each figure is the median of its
+// rounds' medians. The frames are drawn at the show's pace from SECONDS into the show (0.5 by
+// default, where the analysis has started; the feedback zoom is small in the first seconds and
+// close to 1 around 45.5). --show-only runs the show once and nothing else (for a profiler).
+// Prints window=, samples=, the rounds, the pictures, bare_per_frame_ms=, ratio= and, last,
+// per_frame_ms=<median>.
+#include "BenchSupport.h"
+
 #include "app/Clock.h"
 #include "app/RendererGl.h"
 #include "presentation/RaveRivadApp.h"
 
-#include <SDL.h>
-#include <epoxy/gl.h>
-
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace {
 
-// The show, timed: each frame's duration is the time from one draw's end to the next one's,
-// which takes in the buffer swap, the update and the draw.
+// What one run of the show measured.
+struct ShowRun {
+    std::vector<double> frameMs;
+    int samples = 0;
+    std::string window;
+    qv::bench::PictureHash picture;
+};
+
+// The show, timed from the start of one frame (its update) to the start of the next, which takes
+// in the draw, the buffer swap and the loop's own work; the last picture is hashed before its swap.
+// A frame is one update and one draw: the repaint the framework makes when the window is first
+// exposed (a draw with no update) is left out, so the show draws the frames bench_show_bare draws.
 class TimedShow : public quelvane::RaveRivadApp {
 public:
-    TimedShow(int32_t width, int32_t height, int frames, std::shared_ptr<qv::app::DrivenClock> clock)
-        : RaveRivadApp(width, height), mFrames(frames), mClock(std::move(clock))
+    TimedShow(int32_t width, int32_t height, int frames, double from, ShowRun& run,
+              std::shared_ptr<qv::app::DrivenClock> clock)
+        : RaveRivadApp(width, height), mFrames(frames), mFrom(from), mRun(run), mClock(std::move(clock))
     {
     }
 
@@ -35,123 +48,114 @@ public:
         SDL_GL_SetSwapInterval(0);
         GLint samples = 0;
         glGetIntegerv(GL_SAMPLES, &samples);
-        mSamples = samples;
-        mWindow = std::to_string(windowWidth()) + "x" + std::to_string(windowHeight());
+        mRun.samples = samples;
+        mRun.window = std::to_string(windowWidth()) + "x" + std::to_string(windowHeight());
     }
     void update() override
     {
-        // Start where the soundtrack is playing and the analysis runs, at the show's pace.
-        mClock->set(0.5 + mDrawn / 60.0);
+        mTimer.frameStarts();
+        mClock->set(mFrom + mDrawn / 60.0);
         RaveRivadApp::update();
+        mUpdated = true;
     }
     void draw() override
     {
+        if (!mUpdated)
+            return;
+        mUpdated = false;
         RaveRivadApp::draw();
-        const auto now = std::chrono::steady_clock::now();
-        if (mDrawn > 0)
-            frameMs->push_back(std::chrono::duration<double, std::milli>(now - mLast).count());
-        mLast = now;
-        if (++mDrawn >= mFrames)
+        if (++mDrawn >= mFrames) {
+            mRun.picture = qv::bench::hashPicture(windowWidth(), windowHeight());
+            mRun.frameMs = mTimer.intervalsMs();
             requestQuit();
-    }
-
-    std::vector<double>* frameMs = nullptr;
-    int* samplesOut = nullptr;
-    std::string* windowOut = nullptr;
-    ~TimedShow() override
-    {
-        if (samplesOut)
-            *samplesOut = mSamples;
-        if (windowOut)
-            *windowOut = mWindow;
+        }
     }
 
 private:
     int mFrames;
+    double mFrom;
     int mDrawn = 0;
-    int mSamples = 0;
-    std::string mWindow;
+    bool mUpdated = false;
+    ShowRun& mRun;
     std::shared_ptr<qv::app::DrivenClock> mClock;
-    std::chrono::steady_clock::time_point mLast;
+    qv::bench::FrameTimer mTimer;
 };
 
-double median(std::vector<double> v)
+ShowRun runShow(int width, int height, int frames, double from)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-// Runs the bare program and returns its per_frame_ms, or a negative value when it failed.
-double runBare(const std::string& self, int width, int height, int frames, int samples)
-{
-    std::string dir = self.substr(0, self.find_last_of('/') + 1);
-    const std::string cmd = dir + "bench_show_bare " + std::to_string(width) + " " + std::to_string(height) + " " +
-                            std::to_string(frames) + " " + std::to_string(samples);
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (pipe == nullptr)
-        return -1.0;
-    double result = -1.0;
-    char line[256];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        double v = 0.0;
-        if (std::sscanf(line, "per_frame_ms=%lf", &v) == 1)
-            result = v;
-    }
-    if (pclose(pipe) != 0)
-        return -1.0;
-    return result;
+    ShowRun run;
+    auto clock = std::make_shared<qv::app::DrivenClock>();
+    auto show = std::make_unique<TimedShow>(width, height, frames, from, run, clock);
+    show->setClock(clock);
+    qv::app::launchApp(std::move(show), std::make_shared<qv::app::RendererGl>(8), "Quelvane");
+    return run;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: bench_show WIDTH HEIGHT FRAMES\n");
-        return 2;
-    }
-    const int width = std::atoi(argv[1]);
-    const int height = std::atoi(argv[2]);
-    const int frames = std::atoi(argv[3]);
-    if (width < 1 || height < 1 || frames < 2) {
-        std::fprintf(stderr, "bench_show: bad size or frame count\n");
-        return 2;
+    const qv::bench::FrameArguments arguments =
+        qv::bench::readFrameArguments(argc, argv, "bench_show WIDTH HEIGHT FRAMES [ROUNDS] [--from=SECONDS] [--show-only]", 2);
+    const int width = arguments.width, height = arguments.height, frames = arguments.frames;
+    int rounds = 3;
+    bool showOnly = false;
+    std::string from = "0.5";
+    for (const std::string& option : arguments.options) {
+        if (option == "--show-only")
+            showOnly = true;
+        else if (option.rfind("--from=", 0) == 0)
+            from = option.substr(7);
+        else
+            rounds = std::max(1, std::atoi(option.c_str()));
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    // The machine is shared, so the show and the bare program take turns: three rounds each,
-    // and each figure is the median of its rounds' medians.
-    const int rounds = 3;
-    std::vector<double> showRounds, bareRounds;
-    int samples = 0;
-    std::string window;
-    for (int round = 0; round < rounds; ++round) {
-        std::vector<double> frameMs;
-        auto clock = std::make_shared<qv::app::DrivenClock>();
-        auto show = std::make_unique<TimedShow>(width, height, frames, clock);
-        show->frameMs = &frameMs;
-        show->samplesOut = &samples;
-        show->windowOut = &window;
-        show->setClock(clock);
-        qv::app::launchApp(std::move(show), std::make_shared<qv::app::RendererGl>(8), "Quelvane");
-        showRounds.push_back(median(frameMs));
-        const double bareMs = runBare(argv[0], width, height, frames, samples);
-        if (bareMs <= 0.0) {
-            std::fprintf(stderr, "bench_show: bench_show_bare did not run\n");
-            return 1;
-        }
-        bareRounds.push_back(bareMs);
+    if (showOnly) {
+        const ShowRun run = runShow(width, height, frames, std::atof(from.c_str()));
+        qv::bench::printFigure("window", run.window);
+        qv::bench::printFigure("samples", run.samples);
+        qv::bench::printPicture(run.picture);
+        qv::bench::printFigure("per_frame_ms", qv::bench::median(run.frameMs));
+        return 0;
     }
-    const double showMs = median(showRounds);
-    const double bareMs = median(bareRounds);
-    std::printf("window=%s\n", window.c_str());
-    std::printf("samples=%d\n", samples);
-    for (int round = 0; round < rounds; ++round)
-        std::printf("round%d_show_ms=%.3f round%d_bare_ms=%.3f\n", round, showRounds[size_t(round)], round,
-                    bareRounds[size_t(round)]);
-    std::printf("bare_per_frame_ms=%.3f\n", bareMs);
-    std::printf("ratio=%.3f\n", showMs / bareMs);
-    std::printf("per_frame_ms=%.3f\n", showMs);
+
+    // The machine is shared, so the show and the bare program take turns under the same load.
+    const std::string self = argv[0];
+    const std::string bare = self.substr(0, self.find_last_of('/') + 1) + "bench_show_bare";
+    std::vector<double> showRounds, bareRounds, ratios;
+    ShowRun run;
+    std::map<std::string, std::string> bareFigures;
+    for (int round = 0; round < rounds; ++round) {
+        run = runShow(width, height, frames, std::atof(from.c_str()));
+        const std::string command = bare + " " + std::to_string(width) + " " + std::to_string(height) + " " +
+                                    std::to_string(frames) + " " + std::to_string(run.samples) + " --from=" + from;
+        bareFigures.clear();
+        if (!qv::bench::readFigures(command, bareFigures) || bareFigures.count("per_frame_ms") == 0)
+            qv::bench::fail("bench_show", "bench_show_bare did not run");
+        showRounds.push_back(qv::bench::median(run.frameMs));
+        bareRounds.push_back(std::atof(bareFigures["per_frame_ms"].c_str()));
+        ratios.push_back(showRounds.back() / bareRounds.back());
+    }
+    const double showMs = qv::bench::median(showRounds);
+    const double bareMs = qv::bench::median(bareRounds);
+    char hash[32];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(run.picture.hash));
+    qv::bench::printFigure("window", run.window);
+    qv::bench::printFigure("samples", run.samples);
+    for (int round = 0; round < rounds; ++round) {
+        const std::string prefix = "round" + std::to_string(round);
+        qv::bench::printFigure((prefix + "_show_ms").c_str(), showRounds[std::size_t(round)]);
+        qv::bench::printFigure((prefix + "_bare_ms").c_str(), bareRounds[std::size_t(round)]);
+    }
+    qv::bench::printFigure("show_picture_hash", std::string(hash));
+    qv::bench::printFigure("bare_picture_hash", bareFigures["picture_hash"]);
+    qv::bench::printFigure("same_picture", bareFigures["picture_hash"] == hash ? 1 : 0);
+    qv::bench::printFigure("ratio_min", *std::min_element(ratios.begin(), ratios.end()));
+    qv::bench::printFigure("ratio_max", *std::max_element(ratios.begin(), ratios.end()));
+    qv::bench::printFigure("bare_per_frame_ms", bareMs);
+    qv::bench::printFigure("ratio", showMs / bareMs);
+    qv::bench::printFigure("per_frame_ms", showMs);
     return 0;
 }

@@ -1,4 +1,6 @@
 // Start-up time from launchApp to the first swapped frame, against a bare SDL2 + GL program; both headless, several runs.
+#include "BenchSupport.h"
+
 #include "app/AppBasic.h"
 #include "app/RendererGl.h"
 
@@ -45,32 +47,20 @@ int child(int antiAliasLevel)
     auto renderer = std::make_shared<TimingRenderer>(antiAliasLevel);
     sStart = Clock::now();
     launchApp(std::move(app), renderer, "bench_startup");
-    std::printf("ms=%.3f\n", sFirstFrameMs);
-    std::printf("samples=%d\n", RendererGl::samplesForLevel(renderer->antiAliasLevel()));
+    qv::bench::printFigure("ms", sFirstFrameMs);
+    qv::bench::printFigure("samples", RendererGl::samplesForLevel(renderer->antiAliasLevel()));
     return sFirstFrameMs >= 0.0 ? 0 : 1;
 }
 
 // Runs a command and reads the ms= figure it prints (and samples= when given); negative on failure.
 double timedRun(const std::string& command, int* samples = nullptr)
 {
-    double ms = -1.0;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, p)) {
-            std::sscanf(line, "ms=%lf", &ms);
-            if (samples)
-                std::sscanf(line, "samples=%d", samples);
-        }
-        if (pclose(p) != 0)
-            ms = -1.0;
-    }
-    return ms;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1.0 : v[v.size() / 2];
+    std::map<std::string, std::string> figures;
+    if (!qv::bench::readFigures(command, figures) || figures.count("ms") == 0)
+        return -1.0;
+    if (samples && figures.count("samples") != 0)
+        *samples = std::atoi(figures["samples"].c_str());
+    return std::atof(figures["ms"].c_str());
 }
 
 } // namespace
@@ -107,14 +97,16 @@ int main(int argc, char** argv)
         bareAa.push_back(ba);
         frameworkAa.push_back(a);
     }
+    using qv::bench::median;
+    using qv::bench::printFigure;
     const double f = median(framework), b = median(bare), a = median(frameworkAa), ba = median(bareAa);
-    std::printf("runs=%d\n", runs);
-    std::printf("framework_ms=%.3f\n", f);
-    std::printf("bare_ms=%.3f\n", b);
-    std::printf("ratio=%.3f\n", f / b);
-    std::printf("aa8_samples=%d\n", samples);
-    std::printf("framework_aa8_ms=%.3f\n", a);
-    std::printf("bare_aa8_ms=%.3f\n", ba);
-    std::printf("ratio_aa8=%.3f\n", a / ba);
+    printFigure("runs", runs);
+    printFigure("framework_ms", f);
+    printFigure("bare_ms", b);
+    printFigure("ratio", f / b);
+    printFigure("aa8_samples", samples);
+    printFigure("framework_aa8_ms", a);
+    printFigure("bare_aa8_ms", ba);
+    printFigure("ratio_aa8", a / ba);
     return 0;
 }

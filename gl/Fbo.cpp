@@ -339,17 +339,27 @@ int32_t Fbo::maxSamples()
 
 bool Fbo::checkCompleteness(FboExceptionInvalidSpecification& out)
 {
+    // The incomplete statuses in words, each keyed by its GL name.
+    struct StatusMessage {
+        GLenum status;
+        const char* message;
+    };
+    static const StatusMessage messages[] = {
+        {GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT, "Framebuffer incomplete: incomplete attachment"},
+        {GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT, "Framebuffer incomplete: missing attachment"},
+        {GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT, "Framebuffer incomplete: attached images must have same dimensions"},
+        {GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT, "Framebuffer incomplete: attached images must have same format"},
+        {GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT, "Framebuffer incomplete: missing draw buffer"},
+        {GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER_EXT, "Framebuffer incomplete: missing read buffer"},
+        {GL_FRAMEBUFFER_UNSUPPORTED_EXT, "Unsupported framebuffer format"},
+    };
     const GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
-    switch (status) {
-    case GL_FRAMEBUFFER_COMPLETE_EXT: return true;
-    case 0x8CD6: out.setMessage("Framebuffer incomplete: duplicate attachment"); break;
-    case 0x8CD7: out.setMessage("Framebuffer incomplete: missing attachment"); break;
-    case 0x8CD9: out.setMessage("Framebuffer incomplete: attached images must have same dimensions"); break;
-    case 0x8CDA: out.setMessage("Framebuffer incomplete: attached images must have same format"); break;
-    case 0x8CDB: out.setMessage("Framebuffer incomplete: missing draw buffer"); break;
-    case 0x8CDC: out.setMessage("Framebuffer incomplete: missing read buffer"); break;
-    case 0x8CDD: out.setMessage("Unsupported framebuffer format"); break;
-    default: out.setMessage("Framebuffer invalid: unknown reason"); break;
+    if (status == GL_FRAMEBUFFER_COMPLETE_EXT)
+        return true;
+    out.setMessage("Framebuffer invalid: unknown reason");
+    for (const StatusMessage& m : messages) {
+        if (m.status == status)
+            out.setMessage(m.message);
     }
     return false;
 }

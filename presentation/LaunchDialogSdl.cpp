@@ -2,6 +2,7 @@
 #include "presentation/LaunchDialogSdl.h"
 
 #include "app/AppImplSdl.h"
+#include "app/GlContextAttributes.h"
 #include "app/QuitSignals.h"
 #include "params/ImGuiLayer.h"
 
@@ -34,11 +35,7 @@ public:
         if (!qv::app::platform::startVideo(error))
             throw LaunchDialogExc(error.c_str());
         mVideo = true;
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        qv::app::setGlContextAttributes();
         mWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!mWindow)

@@ -7,6 +7,7 @@
 #include "audio/IoRegistrar.h"
 #include "audio/Output.h"
 #include "audio/PcmBuffer.h"
+#include "gl/CircleFans.h"
 #include "gl/Fbo.h"
 #include "gl/Gl.h"
 #include "gl/TextureFont.h"
@@ -21,11 +22,15 @@
 
 namespace quelvane {
 
-// The off-screen picture that is fed back every frame, and the copy of the previous frame the
-// feedback pass draws from (drawing from the texture being rendered into is undefined in GL).
+// The off-screen picture that is fed back every frame, the scratch picture its feedback pass draws
+// into, and the ring's fans, kept from frame to frame. Drawing from the texture being drawn into is
+// undefined in GL, and the picture keeps last frame's pixels wherever the turned and zoomed quad
+// does not reach, so the quad is drawn into the scratch picture and then exactly the pixels it
+// covers are put back into the picture: no copy of the whole picture each frame.
 struct FeedbackTarget {
     qv::gl::Fbo fbo;
-    qv::gl::Texture previous;
+    qv::gl::Fbo scratch;
+    qv::gl::CircleFans ring;
 };
 
 namespace {
@@ -34,6 +39,55 @@ namespace {
 double wallSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The scratch picture: colour only, read back pixel for pixel (nearest sampling).
+qv::gl::FboFormat scratchFormat()
+{
+    qv::gl::FboFormat format;
+    format.depthBuffer = false;
+    format.minFilter = GL_NEAREST;
+    format.magFilter = GL_NEAREST;
+    return format;
+}
+
+// The feedback pass's turn and zoom about `centre`, multiplied onto the current matrix.
+void turnAndZoom(const qv::Vec2f& centre, float degrees, float zoom)
+{
+    qv::gl::translateBy(centre);
+    qv::gl::rotateByAngles(qv::Vec3f(0.0f, 0.0f, degrees));
+    qv::gl::scaleBy(qv::Vec3f(zoom, zoom, 0.0f));
+    qv::gl::translateBy(qv::Vec2f(-centre.x, -centre.y));
+}
+
+// Draws `area` (the whole picture) under the current matrices with every pixel it covers taken
+// from the same pixel of `scratch`: the texture matrix repeats the turn and zoom, so each corner
+// reads the place it lands on, and nearest sampling makes it an exact copy of those pixels.
+void putBack(const qv::gl::Texture& scratch, const qv::Rectf& area, const qv::Vec2f& centre, float degrees, float zoom)
+{
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    // Picture pixels (y down) to texture coordinates (row 0 at the bottom).
+    glTranslatef(0.0f, 1.0f, 0.0f);
+    glScalef(1.0f / area.x2, -1.0f / area.y2, 1.0f);
+    turnAndZoom(centre, degrees, zoom);
+    // The quad's texture coordinates to picture pixels.
+    glScalef(area.x2, area.y2, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+    qv::gl::drawTexture(scratch, area);
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// Sets the minifying and magnifying filter of a 2D texture.
+void setFiltering(const qv::gl::Texture& texture, GLenum filter)
+{
+    qv::gl::TextureBindingGuard keepBinding(GL_TEXTURE_2D);
+    texture.bind();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(filter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(filter));
 }
 
 } // namespace
@@ -107,7 +161,7 @@ void RaveRivadApp::setup()
 
     auto feedback = std::make_unique<FeedbackTarget>();
     feedback->fbo = qv::gl::Fbo(mChosenWidth, mChosenHeight, true, true, true);
-    feedback->previous = qv::gl::Texture(mChosenWidth, mChosenHeight);
+    feedback->scratch = qv::gl::Fbo(mChosenWidth, mChosenHeight, scratchFormat());
     {
         // A new framebuffer holds whatever the driver left in its memory: start from transparent black.
         qv::gl::FramebufferBindingGuard keepBinding;
@@ -289,25 +343,21 @@ void RaveRivadApp::draw()
     // size too, unless the display mode could not be changed; then the picture is still whole and
     // the show pass stretches it over the window.
     FeedbackTarget& feedback = *mFeedback;
-    feedback.fbo.bind();
     gl::saveMatrices();
     qv::app::loadDefaultMatrices(mChosenWidth, mChosenHeight);
 
-    // Feedback pass: last frame's picture, turned and zoomed about the centre, drawn over itself.
-    {
-        gl::TextureBindingGuard keepTexture(GL_TEXTURE_2D);
-        feedback.previous.bind();
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, mChosenWidth, mChosenHeight);
-    }
+    // Feedback pass: last frame's picture, turned and zoomed about the centre, drawn over itself
+    // (through the scratch picture, see FeedbackTarget).
+    const qv::Vec2f turnCentre(cx + sceneFeedback.x, cy + sceneFeedback.y);
+    const float turn = feedbackTurnDegrees(phase);
     gl::saveMatrices();
     gl::disableBlending();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    gl::translateBy(qv::Vec2f(cx + sceneFeedback.x, cy + sceneFeedback.y));
-    gl::rotateByAngles(qv::Vec3f(0.0f, 0.0f, feedbackTurnDegrees(phase)));
-    gl::scaleBy(qv::Vec3f(sceneFeedback.z, sceneFeedback.z, 0.0f));
-    gl::translateBy(qv::Vec2f(static_cast<float>(-(mChosenWidth / 2)) - sceneFeedback.x,
-                              static_cast<float>(-(mChosenHeight / 2)) - sceneFeedback.y));
-    gl::drawTexture(feedback.previous, pictureRect);
+    turnAndZoom(turnCentre, turn, sceneFeedback.z);
+    feedback.scratch.bind();
+    gl::drawTexture(feedback.fbo.colorTexture(0), pictureRect);
+    feedback.fbo.bind();
+    putBack(feedback.scratch.colorTexture(0), pictureRect, turnCentre, turn, sceneFeedback.z);
     gl::restoreMatrices();
     gl::disableBlending();
 
@@ -320,10 +370,17 @@ void RaveRivadApp::draw()
     gl::Fbo::unbindScreen();
     glViewport(0, 0, windowWidth(), windowHeight());
 
-    // Show pass.
+    // Show pass. When the window has the picture's size each window pixel is one picture pixel,
+    // and nearest sampling reads the same texels as linear sampling with less work.
     gl::saveMatrices();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    gl::drawTexture(feedback.fbo.colorTexture(0), windowRect);
+    const gl::Texture picture = feedback.fbo.colorTexture(0);
+    const bool pixelForPixel = windowWidth() == mChosenWidth && windowHeight() == mChosenHeight;
+    if (pixelForPixel)
+        setFiltering(picture, GL_NEAREST);
+    gl::drawTexture(picture, windowRect);
+    if (pixelForPixel)
+        setFiltering(picture, GL_LINEAR);
     gl::restoreMatrices();
 
     // Caption pass and timeline.
@@ -378,12 +435,13 @@ void RaveRivadApp::drawBallRing()
     gl::enableBlending(false);
     gl::rotateByQuat(sceneRotation);
     gl::translateBy(qv::Vec3f(scenePosition.x, scenePosition.y, 0.0f));
-    const float radius = ballRadius(mChosenWidth, mChosenHeight, ballSize);
-    for (int32_t i = 0; i < BALL_COUNT; ++i) {
-        const qv::Vec2f centre = ballCentre(i, phase, mChosenWidth, mChosenHeight);
-        glColor4f(1.0f, 1.0f, 1.0f, 0.1f);
-        gl::fillCircle(centre, radius, BALL_SEGMENTS);
-    }
+    // The 200 fans in one array, drawn with one call: the pixels of fillCircle ball by ball.
+    gl::CircleFans& balls = mFeedback->ring;
+    balls.begin(ballRadius(mChosenWidth, mChosenHeight, ballSize), BALL_SEGMENTS);
+    for (int32_t i = 0; i < BALL_COUNT; ++i)
+        balls.add(ballCentre(i, phase, mChosenWidth, mChosenHeight));
+    glColor4f(1.0f, 1.0f, 1.0f, 0.1f);
+    balls.draw();
     gl::disableBlending();
 }
 

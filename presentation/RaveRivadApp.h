@@ -104,7 +104,7 @@ private:
     int32_t mChosenHeight;
     ShowOptions mOptions;
     int32_t mCaptionSlot = 0;
-    // The picture that is fed back, and the copy of the previous frame it is drawn from.
+    // The picture that is fed back, the scratch picture its feedback pass draws into, the ring's fans.
     std::unique_ptr<FeedbackTarget> mFeedback;
     // The block captureSamples points into, held until a later capture replaces it.
     std::shared_ptr<qv::audio::SampleBlock<float>> mAnalysedBlock;

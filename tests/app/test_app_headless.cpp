@@ -1,6 +1,7 @@
 // The application framework on SDL's offscreen driver: lifecycle order, frame counting, quit paths, input, read-back.
 #include "app/AppBasic.h"
 #include "app/AppImplSdl.h"
+#include "app/GlContextAttributes.h"
 #include "app/RendererGl.h"
 #include "tests/support/SdlEvents.h"
 
@@ -752,4 +753,29 @@ TEST(Lifecycle, FailedFullScreenToggleKeepsTheWindowAndContext)
     EXPECT_TRUE(laterToggle);
     EXPECT_EQ(pixelSeen, std::vector<bool>(5, true)) << "drawing goes on in the window, before and after";
     EXPECT_EQ(rec.log.back(), "destroyed");
+}
+
+TEST(Renderer, ContextAttributesStartFromSdlDefaults)
+{
+    // An attribute left behind by an earlier window (a version no driver offers) does not reach
+    // the next one: the routine starts from SDL's defaults.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 99);
+    GlContextAttributes attributes;
+    attributes.depthBits = 24;
+    setGlContextAttributes(attributes);
+    SDL_Window* window = SDL_CreateWindow("attributes", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    EXPECT_NE(context, nullptr) << SDL_GetError();
+    if (context) {
+        // What was asked for reached the context.
+        int depth = 0;
+        SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+        EXPECT_GE(depth, 24);
+        SDL_GL_MakeCurrent(window, nullptr);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -2,6 +2,7 @@
 #include "GlContext.h"
 
 #include "app/DefaultMatricesGl.h"
+#include "app/GlContextAttributes.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -14,17 +15,11 @@ GlContext::GlContext(int32_t width, int32_t height) : mWidth(width), mHeight(hei
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    // Single-sampled, with alpha (tests read it back) and a 24-bit depth buffer.
+    app::GlContextAttributes attributes;
+    attributes.alphaBits = 8;
+    attributes.depthBits = 24;
+    app::setGlContextAttributes(attributes);
     mWindow = SDL_CreateWindow("gl test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!mWindow)
         throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());

@@ -226,8 +226,8 @@ TEST_F(GlTest, IncompleteFboThrowsWithStatusMessage)
         Fbo fbo(16, 16, format);
     } catch (const FboExceptionInvalidSpecification& e) {
         thrown = true;
-        // The driver reports an incomplete attachment (status 0x8CD6).
-        EXPECT_STREQ(e.what(), "Framebuffer incomplete: duplicate attachment");
+        // The driver reports an incomplete attachment (GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT).
+        EXPECT_STREQ(e.what(), "Framebuffer incomplete: incomplete attachment");
     }
     EXPECT_TRUE(thrown);
     EXPECT_EQ(boundFramebuffer(), 0);
