@@ -859,6 +859,11 @@ int TwGetParam(TwBar* bar, const char* varName, const char* paramName, TwParamVa
     return fail("parameter " + name + " cannot be read as the type asked for");
 }
 
+TwBar* TwGetBarByName(const char* barName)
+{
+    return library().initialised && barName ? findBarByName(barName) : nullptr;
+}
+
 const char* TwGetLastError() { return library().lastError.c_str(); }
 
 const TwEventRecord& TwGetEventRecord() { return library().record; }

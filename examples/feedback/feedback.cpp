@@ -53,6 +53,8 @@ public:
         gl::Fbo& previous = mFbo[1 - mCurrent];
         const float cx = kWidth / 2.0f, cy = kHeight / 2.0f, t = float(elapsedSeconds());
 
+        // A texture's first row goes to the top edge of the rectangle it is drawn over, but a
+        // framebuffer's first row is its bottom one: its textures are drawn upside down here.
         target.bind();
         gl::saveMatrices();
         app::loadDefaultMatrices(kWidth, kHeight); // the framebuffer's own pixels, y down
@@ -63,7 +65,7 @@ public:
         gl::rotateByAngles(Vec3f(0.0f, 0.0f, mTurn));
         gl::scaleBy(Vec3f(mZoom, mZoom, 1.0f));
         gl::translateBy(Vec2f(-cx, -cy));
-        gl::drawTexture(previous.colorTexture(), Rectf(0.0f, 0.0f, float(kWidth), float(kHeight)));
+        gl::drawTexture(previous.colorTexture(), Rectf(0.0f, float(kHeight), float(kWidth), 0.0f));
         gl::restoreMatrices();
         // ...with a new dot on top that wanders along a Lissajous curve.
         glColor4f(1.0f, 0.6f, 0.2f, 1.0f);
@@ -74,7 +76,7 @@ public:
 
         // The framebuffer's picture fills the window; caption and panel go on top.
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        gl::drawTexture(target.colorTexture(), Rectf(0.0f, 0.0f, float(windowWidth()), float(windowHeight())));
+        gl::drawTexture(target.colorTexture(), Rectf(0.0f, float(windowHeight()), float(windowWidth()), 0.0f));
         gl::enableBlending();
         mCaption->drawText("Quelvane feedback", Vec2f(20.0f, float(windowHeight()) - 24.0f));
         gl::disableBlending();
