@@ -121,15 +121,15 @@ public:
     // Folder of the executable, ending in a path separator.
     virtual std::string executableFolder() const = 0;
 
-    // Calls setup().
+    // Runs the setup hook (the window layer calls this once the window and context exist).
     virtual void runSetup();
     // Applies the renderer's default resize, then dispatches the resize event.
     virtual void deliverResize(const ResizeEvent& event);
     // Calls update(), counts the frame and samples the average frame rate.
     virtual void runUpdate();
-    // Calls draw().
+    // Runs the draw hook (the window layer calls this between the renderer's begin and end).
     virtual void runDraw();
-    // Calls cleanup().
+    // Runs the cleanup hook (the window layer calls this after the window is gone).
     virtual void runCleanup();
     // Runs the application: settings hook, window, setup, loop, shutdown.
     virtual void launch(const std::string& title, int argc, char* const* argv) = 0;

@@ -225,6 +225,8 @@ void AppImplSdlBasic::closeWindow()
 
 void AppImplSdlBasic::showAndFocus()
 {
+    // Key presses take their characters from text input.
+    SDL_StartTextInput();
     SDL_ShowWindow(mWindow);
     SDL_RaiseWindow(mWindow);
     SDL_SetWindowInputFocus(mWindow);
@@ -293,6 +295,7 @@ void AppImplSdlBasic::pumpEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
+    mTranslator.deliverHeldKey();
     flushTouches();
     // An interrupt or termination signal ends the loop like a close request.
     if (quitSignal() != 0)
@@ -347,6 +350,10 @@ void AppImplSdlBasic::handleEvent(const SDL_Event& e)
     const uint32_t ourId = mWindow ? SDL_GetWindowID(mWindow) : 0;
     auto forUs = [ourId](uint32_t windowId) { return windowId == 0 || windowId == ourId; };
 
+    // A key press waits for its text only while nothing else comes (composition updates of an
+    // input method are not news).
+    if (e.type != SDL_TEXTINPUT && e.type != SDL_TEXTEDITING)
+        mTranslator.deliverHeldKey();
     // Consecutive finger events form one touch message.
     const bool finger = e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION;
     if (!finger)
@@ -392,14 +399,23 @@ void AppImplSdlBasic::handleEvent(const SDL_Event& e)
     case SDL_KEYUP: {
         if (!forUs(e.key.windowID))
             break;
-        const uint32_t virtualKey = virtualKeyForSdlKeycode(e.key.keysym.sym, (e.key.keysym.mod & KMOD_NUM) != 0);
-        const ModifierState mods = modifiersFrom(e.key.keysym.mod);
+        EventTranslator::KeyReport key;
+        key.virtualKey = virtualKeyForSdlKeycode(e.key.keysym.sym, (e.key.keysym.mod & KMOD_NUM) != 0);
+        key.physicalKey = uint32_t(e.key.keysym.scancode);
+        // SDL's keycode of a key that types a character is that character on the layout in use.
+        if ((e.key.keysym.sym & SDLK_SCANCODE_MASK) == 0)
+            key.layoutCharacter = uint32_t(e.key.keysym.sym);
+        key.mods = modifiersFrom(e.key.keysym.mod);
         if (e.type == SDL_KEYDOWN)
-            mTranslator.keyDown(virtualKey, mods);
+            mTranslator.keyDown(key);
         else
-            mTranslator.keyUp(virtualKey, mods);
+            mTranslator.keyUp(key);
         break;
     }
+    case SDL_TEXTINPUT:
+        if (forUs(e.text.windowID))
+            mTranslator.text(e.text.text);
+        break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (!forUs(e.button.windowID))

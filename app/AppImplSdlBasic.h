@@ -27,12 +27,9 @@ public:
     void toggleFullScreen() override;
     void requestQuit() override { mQuitRequested = true; }
 
+private:
     // Translates and dispatches one SDL event (the loop's event step calls this).
     void handleEvent(const SDL_Event& event);
-    // True while a mouse button is held since a press.
-    bool mouseCaptured() const { return mTranslator.mouseCaptured(); }
-
-private:
     // Creates the window for the current mode; size may change (screen size when below 1;
     // the size the window system gave). Throws WindowExc when the window or context fails.
     void createWindow(Vec2i& size);

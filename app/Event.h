@@ -57,11 +57,12 @@ public:
 
     // Key code (namespace key); 0 for keys without one.
     int32_t code() const { return mCode; }
-    // The character the key produces (shift applied, control ignored); 0 when none.
+    // The character the key types on the keyboard layout in use, control ignored: one of the
+    // first 256 code points (Latin-1) as a byte; 0 when it types none or one beyond those.
     char character() const { return mChar; }
     // ShiftDown, AltDown, CtrlDown and MetaDown bits.
     uint32_t modifiers() const { return mModifiers; }
-    // Platform virtual-key number as received.
+    // The key's virtual-key number (vk:: in KeyCodes.h), from which code() was looked up.
     uint32_t nativeKeyCode() const { return mNativeKeyCode; }
 
     bool isShiftDown() const { return (mModifiers & ShiftDown) != 0; }

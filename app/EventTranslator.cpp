@@ -8,14 +8,49 @@
 
 namespace qv::app {
 
-void EventTranslator::keyDown(uint32_t virtualKey, const ModifierState& mods)
+void EventTranslator::keyDown(const KeyReport& key)
 {
-    mApp.dispatchKeyPress(makeKeyEvent(virtualKey, mods));
+    deliverHeldKey();
+    if (typesControlCharacter(key.virtualKey))
+        pressKey(key, characterWithoutText(key.virtualKey, key.layoutCharacter, key.mods));
+    else
+        mHeldKey = key;
 }
 
-void EventTranslator::keyUp(uint32_t virtualKey, const ModifierState& mods)
+void EventTranslator::text(const std::string& utf8)
 {
-    mApp.dispatchKeyRelease(makeKeyEvent(virtualKey, mods));
+    if (!mHeldKey)
+        return;
+    const KeyReport key = *mHeldKey;
+    mHeldKey.reset();
+    pressKey(key, characterForText(utf8));
+}
+
+void EventTranslator::deliverHeldKey()
+{
+    if (!mHeldKey)
+        return;
+    const KeyReport key = *mHeldKey;
+    mHeldKey.reset();
+    pressKey(key, characterWithoutText(key.virtualKey, key.layoutCharacter, key.mods));
+}
+
+void EventTranslator::pressKey(const KeyReport& key, char character)
+{
+    mPressCharacters[key.physicalKey] = character;
+    mApp.dispatchKeyPress(makeKeyEvent(key.virtualKey, character, key.mods));
+}
+
+void EventTranslator::keyUp(const KeyReport& key)
+{
+    deliverHeldKey();
+    char character = 0;
+    const auto pressed = mPressCharacters.find(key.physicalKey);
+    if (pressed != mPressCharacters.end()) {
+        character = pressed->second;
+        mPressCharacters.erase(pressed);
+    }
+    mApp.dispatchKeyRelease(makeKeyEvent(key.virtualKey, character, key.mods));
 }
 
 uint32_t EventTranslator::buttonBit(int32_t button)

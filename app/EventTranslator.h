@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,32 @@ public:
         const void* native = nullptr; // the window system's record, valid during dispatch
     };
 
+    // One key going down or up, as the window layer reports it.
+    struct KeyReport {
+        uint32_t virtualKey = 0;      // from the key table
+        uint32_t physicalKey = 0;     // the window system's number for the key's place on the keyboard
+        uint32_t layoutCharacter = 0; // the key's own (unshifted) character on the layout in use; 0 when none
+        ModifierState mods;
+    };
+
     explicit EventTranslator(AppBasic& app) : mApp(app) {}
 
-    // A key went down or up.
-    void keyDown(uint32_t virtualKey, const ModifierState& mods);
-    void keyUp(uint32_t virtualKey, const ModifierState& mods);
+    // A key went down. Its character comes from the text the window system types for it,
+    // which arrives as a separate report just after the key: so the press is held until
+    // text() pairs it with its text, or until the next key report or deliverHeldKey() sends
+    // it without (see characterWithoutText). Keys that type a control character are sent at
+    // once.
+    void keyDown(const KeyReport& key);
+    // A key went up; the release carries the character its press carried.
+    void keyUp(const KeyReport& key);
+    // Text typed on the layout in use (UTF-8): the character of the held key press. Text
+    // with no press waiting for it (an input method's later commit, the rest of a
+    // composition) belongs to no key event and is dropped.
+    void text(const std::string& utf8);
+    // Sends a held key press without text. The window layer calls this before every report
+    // other than text and once it has read all it has, so events keep their order and a
+    // press waits for its text no longer than the window system's current batch of input.
+    void deliverHeldKey();
 
     // A button (MouseEvent::LeftButton, RightButton or MiddleButton) went down or up at pos;
     // native is the window layer's raw flag word.
@@ -68,7 +90,11 @@ private:
     MouseEvent mouseEvent(int32_t initiator, Vec2i pos, uint32_t buttons, const ModifierState& mods, float wheel,
                           uint32_t native) const;
 
+    void pressKey(const KeyReport& key, char character);
+
     AppBasic& mApp;
+    std::optional<KeyReport> mHeldKey;              // a press waiting for its text
+    std::map<uint32_t, char> mPressCharacters;      // per physical key held down: its press's character
     bool mMouseCaptured = false;
     uint32_t mButtons = 0;
     Vec2i mLastPos;

@@ -1,7 +1,10 @@
 // The virtual-key to key-code table and the character and modifier rules of key events.
 #include "app/KeyCodes.h"
 
+#include "core/Utf.h"
+
 #include <array>
+#include <exception>
 
 namespace qv::app {
 
@@ -117,6 +120,43 @@ char characterForVirtualKey(uint32_t v, bool shift, bool capsLock)
     }
 }
 
+char characterForText(const std::string& utf8)
+{
+    std::u16string units;
+    try {
+        units = toUtf16(utf8);
+    } catch (const std::exception&) {
+        return 0;
+    }
+    if (units.size() != 1 || units[0] < 0x20 || units[0] == 0x7F || units[0] > 0xFF)
+        return 0;
+    return char(units[0]);
+}
+
+bool typesControlCharacter(uint32_t virtualKey)
+{
+    const char c = characterForVirtualKey(virtualKey, false, false);
+    return c != 0 && static_cast<unsigned char>(c) < 0x20;
+}
+
+char characterWithoutText(uint32_t virtualKey, uint32_t layoutCharacter, const ModifierState& mods)
+{
+    if (typesControlCharacter(virtualKey))
+        return characterForVirtualKey(virtualKey, false, false);
+    if (!mods.ctrl)
+        return 0;
+    if (layoutCharacter == 0)
+        return characterForVirtualKey(virtualKey, mods.shift, mods.capsLock);
+    if (layoutCharacter < 0x20 || layoutCharacter == 0x7F || layoutCharacter > 0xFF)
+        return 0;
+    // Latin-1 lower-case letters sit 0x20 above their capitals (a-z, and à-þ without ÷).
+    const bool lowerLetter = (layoutCharacter >= 'a' && layoutCharacter <= 'z') ||
+                             (layoutCharacter >= 0xE0 && layoutCharacter <= 0xFE && layoutCharacter != 0xF7);
+    if (lowerLetter && mods.shift != mods.capsLock)
+        return char(layoutCharacter - 0x20);
+    return char(layoutCharacter);
+}
+
 uint32_t modifierBits(const ModifierState& mods)
 {
     uint32_t bits = 0;
@@ -131,10 +171,9 @@ uint32_t modifierBits(const ModifierState& mods)
     return bits;
 }
 
-KeyEvent makeKeyEvent(uint32_t virtualKey, const ModifierState& mods)
+KeyEvent makeKeyEvent(uint32_t virtualKey, char character, const ModifierState& mods)
 {
-    return KeyEvent(keyCodeForVirtualKey(virtualKey), characterForVirtualKey(virtualKey, mods.shift, mods.capsLock),
-                    modifierBits(mods), virtualKey);
+    return KeyEvent(keyCodeForVirtualKey(virtualKey), character, modifierBits(mods), virtualKey);
 }
 
 } // namespace qv::app

@@ -4,6 +4,7 @@
 #include "app/Event.h"
 
 #include <cstdint>
+#include <string>
 
 namespace qv::app {
 
@@ -41,10 +42,30 @@ int32_t keyCodeForVirtualKey(uint32_t virtualKey);
 // gives upper case and the shifted symbols; control is ignored. 0 when the key gives none.
 char characterForVirtualKey(uint32_t virtualKey, bool shift, bool capsLock);
 
+// The 8-bit character of the text one key press typed on the layout in use: its only
+// character when that is one of the first 256 code points (Latin-1, so the byte read as
+// unsigned is the code point), else 0: several characters, one beyond 8 bits, a control
+// character, or text that is not UTF-8.
+char characterForText(const std::string& utf8);
+
+// The character of a key press that typed no text. Backspace, Tab, Return and Escape give
+// their control characters. With control held (a letter with control is a control
+// character, which the window system does not type) a key gives what it would without
+// control: its own character on the layout in use (layoutCharacter, a code point, 0 when it
+// has none), a letter in upper case when shift or caps lock says so, or failing that its
+// character on a US layout; shifted symbols other than letters are not known without the
+// text, so the key's unshifted one stands for them. Otherwise 0 (a dead key, a key an input
+// method took, a key that types nothing).
+char characterWithoutText(uint32_t virtualKey, uint32_t layoutCharacter, const ModifierState& mods);
+
+// True for keys whose character is a control character (Backspace, Tab, Return, Escape):
+// they type no text, so their press needs no text to wait for.
+bool typesControlCharacter(uint32_t virtualKey);
+
 // ShiftDown, AltDown, CtrlDown and MetaDown bits of a modifier state.
 uint32_t modifierBits(const ModifierState& mods);
 
-// The key event for a virtual key pressed or released with the given modifiers.
-KeyEvent makeKeyEvent(uint32_t virtualKey, const ModifierState& mods);
+// The key event for a virtual key pressed or released with the given character and modifiers.
+KeyEvent makeKeyEvent(uint32_t virtualKey, char character, const ModifierState& mods);
 
 } // namespace qv::app

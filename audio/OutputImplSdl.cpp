@@ -3,8 +3,8 @@
 
 #include "audio/DeviceNull.h"
 #include "audio/DeviceSdl.h"
+#include "core/Log.h"
 
-#include <cstdio>
 #include <mutex>
 
 namespace qv {
@@ -18,7 +18,7 @@ DeviceRef openDefaultDevice()
     std::string error;
     if (auto device = DeviceSdl::open(error))
         return device;
-    std::fprintf(stderr, "audio: no sound device could be opened (%s); playing silently\n", error.c_str());
+    log::warning("audio", "no sound device could be opened (" + error + "); playing silently");
     return std::make_shared<DeviceNull>(2, 44100);
 }
 

@@ -1,6 +1,8 @@
 // A track of the output: worker fill loop over a ring of chunks, capture, halt, gain, seeking.
 #include "audio/OutputImplSdl.h"
 
+#include "core/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -190,7 +192,7 @@ void OutputImplSdl::Track::fillLoop()
             std::lock_guard<std::mutex> lock(mLoaderLock);
             mLoader->fillBuffers(set);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "audio: track %d stopped: %s\n", int(mTrackId), e.what());
+            log::warning("audio", "track " + std::to_string(mTrackId) + " stopped: " + e.what());
             block.frameCount = 0;
         }
         if (block.frameCount == 0 || block.byteSize == 0) {

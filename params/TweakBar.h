@@ -44,7 +44,7 @@ enum TwKeySpecial {
     TW_KEY_PAGE_DOWN = 281,
 };
 
-// Copies a library string into a client string (used for string variables).
+// Copies a library string into a client string. Stored only: none of the bindable types is a string.
 using TwCopyStdStringToClient = void (*)(std::string& destinationClientString,
                                          const std::string& sourceLibraryString);
 
@@ -100,17 +100,6 @@ TwBar* TwGetBarByName(const char* barName);
 
 // The text of the last error, empty when none.
 const char* TwGetLastError();
-
-// What the library has received since TwInit (diagnostics).
-struct TwEventRecord {
-    int mouseButtonCalls = 0, mouseMotionCalls = 0, mouseWheelCalls = 0, keyPressedCalls = 0, windowSizeCalls = 0;
-    int lastAction = -1, lastButton = -1;
-    int lastMouseX = 0, lastMouseY = 0;
-    int lastWheelPos = 0;
-    int lastKey = 0, lastModifiers = 0;
-    int windowWidth = 0, windowHeight = 0;
-};
-const TwEventRecord& TwGetEventRecord();
 
 } // namespace params
 } // namespace qv

@@ -1,6 +1,7 @@
 // The quelvane program's options, their checks and messages, and the parse that turns argv into a CommandLine.
 #include "presentation/CommandLine.h"
 
+#include "core/Log.h"
 #include "presentation/DisplayModes.h"
 #include "presentation/Version.h"
 
@@ -17,7 +18,7 @@ namespace quelvane {
 
 namespace {
 
-const char* const kProgram = "quelvane";
+const char* const kProgram = qv::log::kProgram;
 const char* const kTryHelp = "Try 'quelvane --help'\n";
 
 bool allDigits(const std::string& text)
@@ -61,16 +62,13 @@ std::string displayProblem(const std::string& text)
     return "'" + text + "' is not a display number (0 is the main display, then 1, 2, ...)";
 }
 
-// The first line of a usage error: "quelvane: <what was wrong>".
-CommandLine usageError(std::string problem)
+// A usage error: the line saying what was wrong, then where to look.
+CommandLine usageError(const std::string& problem)
 {
-    for (char& c : problem)
-        if (c == '\n' || c == '\r')
-            c = ' ';
     CommandLine result;
     result.exitNow = true;
     result.exitStatus = kUsageStatus;
-    result.errors = std::string(kProgram) + ": " + problem + "\n" + kTryHelp;
+    result.errors = qv::log::formatLine(nullptr, problem) + kTryHelp;
     return result;
 }
 

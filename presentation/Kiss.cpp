@@ -12,7 +12,7 @@ namespace quelvane {
 
 namespace {
 
-// Pi as the analyser has always used it: the single-precision value.
+// Pi rounded to float: the window and the phases are computed in single precision.
 constexpr float PI_F = 3.1415927f;
 
 } // namespace

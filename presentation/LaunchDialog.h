@@ -25,11 +25,11 @@ constexpr int32_t IDC_MODE_LIST = 1000;
 constexpr int32_t IDC_TRIPPY_MODE = 1002;
 constexpr int32_t IDC_STATIC = -1;
 
-// Messages the dialog procedure understands, with the numbers of the classic dialog manager.
+// Messages the dialog model sends to the procedure.
 constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_INITDIALOG = 0x0110;
 constexpr uint32_t WM_COMMAND = 0x0111;
-// Notification codes carried in the high 16 bits of a command's wParam.
+// Notification codes of a command, carried in the high 16 bits of its wParam.
 constexpr uint32_t BN_CLICKED = 0;
 constexpr uint32_t LBN_SELCHANGE = 1;
 
@@ -86,7 +86,7 @@ struct DialogTemplate {
     std::array<DialogControl, 5> controls; // in template order
 };
 
-// The launch dialog's template (resource 101).
+// The launch dialog's template: title, size, font and the five controls in template order.
 const DialogTemplate& launchDialogTemplate();
 
 // The control with this id, or null.

@@ -291,23 +291,15 @@ void layOut(const DialogTemplate& dialog, LaunchDialogModel& model, LaunchDialog
 
 } // namespace
 
-intptr_t runLaunchDialog(LaunchState& state, const LaunchDialogHooks* hooks, const qv::DataSourceRef& windowIcon)
-{
-    const DialogTemplate& dialog = launchDialogTemplate();
-    const qv::Vec2i size = dialogSizePixels(dialog);
-    std::shared_ptr<SDL_Surface> icon;
-    if (windowIcon)
-        icon = qv::app::platform::loadWindowIcon(windowIcon);
-    DialogWindow window(dialog.title, size.x, size.y);
-    if (icon)
-        SDL_SetWindowIcon(window.window(), icon.get());
-    const uint32_t windowId = window.id();
-
-    LaunchDialogModel model(state);
-    LaunchDialogView view;
-    view.windowId = windowId;
+// The window, the dialog's behaviour and the UI it is drawn with, released in reverse order.
+struct LaunchDialogWindow::Impl {
+    Impl(LaunchState& state, std::shared_ptr<SDL_Surface> icon)
+        : dialog(launchDialogTemplate()), size(dialogSizePixels(dialog)), window(dialog.title, size.x, size.y),
+          model(state), releases(window.window()), ui(kFontPixels, qv::params::UiStyle::Light)
     {
-        qv::params::ImGuiLayer ui(kFontPixels, qv::params::UiStyle::Light);
+        if (icon)
+            SDL_SetWindowIcon(window.window(), icon.get());
+        view.windowId = window.id();
         ui.makeCurrent();
         ImGui::GetStyle().Colors[ImGuiCol_WindowBg] = ImVec4(0.94f, 0.94f, 0.94f, 1.0f);
         model.initialise();
@@ -315,52 +307,83 @@ intptr_t runLaunchDialog(LaunchState& state, const LaunchDialogHooks* hooks, con
         // belongs to whatever had the keyboard before; asked before the window can take it.
         const std::vector<SDL_Keycode> held = qv::app::platform::keysHeldNow(window.window(), kDialogKeys);
         model.keysHeldBefore(std::vector<int32_t>(held.begin(), held.end()));
-        UnseenReleases releases(window.window());
         SDL_ShowWindow(window.window());
         SDL_RaiseWindow(window.window());
-
-        int framesOwed = 2; // frames still to draw after the last input
-        while (!model.ended()) {
-            if (hooks && hooks->beforeFrame) {
-                view.inputPending = ui.hasPendingInput();
-                hooks->beforeFrame(view, model);
-            }
-            // Idle passes sleep in short steps. SDL's blocking wait is not used: on X11 its
-            // wake-up message can reach the window after it is gone, which ends the process.
-            SDL_Event e;
-            for (int waited = 0; framesOwed == 0 && !ui.hasPendingInput() && waited < kIdleWaitMs &&
-                                 qv::app::quitSignal() == 0;
-                 waited += kIdleStepMs) {
-                if (SDL_PollEvent(&e)) {
-                    if (handleEvent(e, windowId, model, ui))
-                        framesOwed = 2;
-                    break;
-                }
-                releases.update(model);
-                SDL_Delay(kIdleStepMs);
-            }
-            while (!model.ended() && SDL_PollEvent(&e))
-                if (handleEvent(e, windowId, model, ui))
-                    framesOwed = 2;
-            if (!model.ended())
-                releases.update(model);
-            // An interrupt or termination signal closes the dialog like its close button.
-            if (qv::app::quitSignal() != 0)
-                model.requestClose();
-            if (model.ended())
-                break;
-            ui.beginFrame(float(size.x), float(size.y));
-            layOut(dialog, model, view);
-            glViewport(0, 0, size.x, size.y);
-            glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            ui.endFrame();
-            SDL_GL_SwapWindow(window.window());
-            ++view.framesDrawn;
-            framesOwed = std::max(0, framesOwed - 1);
-        }
     }
-    return model.result();
+
+    const DialogTemplate& dialog;
+    const qv::Vec2i size;
+    DialogWindow window;
+    LaunchDialogModel model;
+    LaunchDialogView view;
+    UnseenReleases releases;
+    qv::params::ImGuiLayer ui;
+    int framesOwed = 2; // frames still to draw after the last input
+};
+
+LaunchDialogWindow::LaunchDialogWindow(LaunchState& state, const qv::DataSourceRef& windowIcon)
+{
+    std::shared_ptr<SDL_Surface> icon;
+    if (windowIcon)
+        icon = qv::app::platform::loadWindowIcon(windowIcon);
+    mImpl = std::make_unique<Impl>(state, std::move(icon));
+}
+
+LaunchDialogWindow::~LaunchDialogWindow() = default;
+
+bool LaunchDialogWindow::runPass()
+{
+    Impl& d = *mImpl;
+    if (d.model.ended())
+        return false;
+    const uint32_t windowId = d.view.windowId;
+    // Idle passes sleep in short steps. SDL's blocking wait is not used: on X11 its wake-up
+    // message can reach the window after it is gone, which ends the process.
+    SDL_Event e;
+    for (int waited = 0; d.framesOwed == 0 && !d.ui.hasPendingInput() && waited < kIdleWaitMs &&
+                         qv::app::quitSignal() == 0;
+         waited += kIdleStepMs) {
+        if (SDL_PollEvent(&e)) {
+            if (handleEvent(e, windowId, d.model, d.ui))
+                d.framesOwed = 2;
+            break;
+        }
+        d.releases.update(d.model);
+        SDL_Delay(kIdleStepMs);
+    }
+    while (!d.model.ended() && SDL_PollEvent(&e))
+        if (handleEvent(e, windowId, d.model, d.ui))
+            d.framesOwed = 2;
+    if (!d.model.ended())
+        d.releases.update(d.model);
+    // An interrupt or termination signal closes the dialog like its close button.
+    if (qv::app::quitSignal() != 0)
+        d.model.requestClose();
+    if (d.model.ended())
+        return false;
+    d.ui.beginFrame(float(d.size.x), float(d.size.y));
+    layOut(d.dialog, d.model, d.view);
+    glViewport(0, 0, d.size.x, d.size.y);
+    glClearColor(0.94f, 0.94f, 0.94f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    d.ui.endFrame();
+    SDL_GL_SwapWindow(d.window.window());
+    ++d.view.framesDrawn;
+    d.framesOwed = std::max(0, d.framesOwed - 1);
+    d.view.inputPending = d.ui.hasPendingInput();
+    return true;
+}
+
+const LaunchDialogView& LaunchDialogWindow::view() const { return mImpl->view; }
+
+const LaunchDialogModel& LaunchDialogWindow::model() const { return mImpl->model; }
+
+intptr_t runLaunchDialog(LaunchState& state, const qv::DataSourceRef& windowIcon)
+{
+    LaunchDialogWindow window(state, windowIcon);
+    while (window.runPass()) {
+    }
+    return window.model().result();
 }
 
 } // namespace quelvane

@@ -7,7 +7,7 @@
 #include "presentation/LaunchDialog.h"
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <vector>
 
 namespace quelvane {
@@ -28,18 +28,35 @@ struct LaunchDialogView {
     std::vector<qv::Recti> rowRects;
 };
 
-// Ways for a caller to watch or drive the dialog (tests, automation).
-struct LaunchDialogHooks {
-    // Called on the dialog's thread before each pass reads input.
-    std::function<void(const LaunchDialogView& view, const LaunchDialogModel& model)> beforeFrame;
+// The modal launch dialog in its own window, centred on the screen, run one pass at a time:
+// each pass waits a little while the dialog is idle, hands the input that arrived to the
+// dialog and draws a frame. runLaunchDialog runs the passes to the end; a program that drives
+// the dialog itself runs them and reads what each frame laid out in between.
+class LaunchDialogWindow {
+public:
+    // Opens and shows the window; the chosen row is written to state.chosenModeIndex. The
+    // window carries `windowIcon` (BMP bytes) when one is given. Throws LaunchDialogExc when no
+    // window can be made, qv::app::WindowExc when the icon cannot be read.
+    explicit LaunchDialogWindow(LaunchState& state, const qv::DataSourceRef& windowIcon = nullptr);
+    // Closes the window.
+    ~LaunchDialogWindow();
+    LaunchDialogWindow(const LaunchDialogWindow&) = delete;
+    LaunchDialogWindow& operator=(const LaunchDialogWindow&) = delete;
+
+    // One pass; false once the dialog has ended (that pass draws nothing).
+    bool runPass();
+    // What the last frame laid out.
+    const LaunchDialogView& view() const;
+    // The dialog's behaviour and state; result() once it has ended.
+    const LaunchDialogModel& model() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> mImpl;
 };
 
-// Shows the modal launch dialog centred on the screen and runs it until it ends. Returns
-// START_RESULT, LEAVE_RESULT (button or Escape) or CLOSED_RESULT (window closed); the chosen
-// row is written to state.chosenModeIndex. The window carries `windowIcon` (BMP bytes) when one
-// is given. Throws LaunchDialogExc when no window can be made, qv::app::WindowExc when the icon
-// cannot be read.
-intptr_t runLaunchDialog(LaunchState& state, const LaunchDialogHooks* hooks = nullptr,
-                         const qv::DataSourceRef& windowIcon = nullptr);
+// Shows the launch dialog and runs it until it ends. Returns START_RESULT, LEAVE_RESULT
+// (button or Escape) or CLOSED_RESULT (window closed); throws as LaunchDialogWindow does.
+intptr_t runLaunchDialog(LaunchState& state, const qv::DataSourceRef& windowIcon = nullptr);
 
 } // namespace quelvane

@@ -41,7 +41,7 @@ int main(int argc, char** argv)
         [&options](LaunchState& state) {
             if (options.modeIndex < 0) {
                 const ShowResource& icon = WINDOW_ICON_RESOURCE;
-                return runLaunchDialog(state, nullptr, qv::app::loadEmbeddedResource(icon.number, icon.typeName));
+                return runLaunchDialog(state, qv::app::loadEmbeddedResource(icon.number, icon.typeName));
             }
             state.chosenModeIndex = options.modeIndex; // chosen on the command line: no dialog
             return START_RESULT;

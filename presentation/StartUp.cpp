@@ -1,7 +1,8 @@
 // The start-up sequence and its failure report.
 #include "presentation/StartUp.h"
 
-#include <cstdio>
+#include "core/Log.h"
+
 #include <exception>
 
 namespace quelvane {
@@ -17,9 +18,9 @@ int runStartUp(const std::function<intptr_t(LaunchState&)>& dialog,
         show(state);
         return 0;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "quelvane: %s\n", e.what());
+        qv::log::error(e.what());
     } catch (...) {
-        std::fprintf(stderr, "quelvane: unknown failure\n");
+        qv::log::error("unknown failure");
     }
     return 1;
 }

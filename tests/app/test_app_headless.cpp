@@ -2,6 +2,7 @@
 #include "app/AppBasic.h"
 #include "app/AppImplSdl.h"
 #include "app/RendererGl.h"
+#include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -83,12 +84,8 @@ public:
         mRec.contextInCleanup = SDL_GL_GetCurrentContext() != nullptr;
         mRec.rendererContextInCleanup = static_cast<RendererGl&>(*renderer()).context() != nullptr;
     }
-    void onKeyPress(KeyEvent e) override
-    {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "keydown code=%d char=%d mods=%u", e.code(), int(e.character()), e.modifiers());
-        mRec.log.push_back(buf);
-    }
+    void onKeyPress(KeyEvent e) override { logKey("keydown", e); }
+    void onKeyRelease(KeyEvent e) override { logKey("keyup", e); }
     void onMousePress(MouseEvent e) override { logMouse("press", e); }
     void onMouseRelease(MouseEvent e) override { logMouse("release", e); }
     void onMouseDrag(MouseEvent e) override { logMouse("drag", e); }
@@ -111,6 +108,12 @@ public:
     Record& rec() { return mRec; }
 
 private:
+    void logKey(const char* kind, const KeyEvent& e)
+    {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%s code=%d char=%d mods=%u", kind, e.code(), int(e.character()), e.modifiers());
+        mRec.log.push_back(buf);
+    }
     void logMouse(const char* kind, const MouseEvent& e)
     {
         char buf[96];
@@ -234,6 +237,9 @@ SDL_Event keyDown(SDL_Keycode sym, uint16_t mod)
     return e;
 }
 
+// The text SDL types for the key pressed before it (the window is filled in when it is pushed).
+SDL_Event text(const char* utf8) { return qv::test::textEvent(0, utf8); }
+
 SDL_Event button(bool down, uint8_t which, int x, int y)
 {
     SDL_Event e{};
@@ -293,12 +299,12 @@ TEST(Input, SyntheticSdlEventsThroughTheBackEnd)
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"shift+A", {keyDown(SDLK_a, KMOD_LSHIFT)}, {"keydown code=97 char=65 mods=8"}},
+        {"shift+A", {keyDown(SDLK_a, KMOD_LSHIFT), text("A")}, {"keydown code=97 char=65 mods=8"}},
         {"ctrl+A", {keyDown(SDLK_a, KMOD_LCTRL)}, {"keydown code=97 char=97 mods=32"}},
         {"right shift", {keyDown(SDLK_RSHIFT, KMOD_RSHIFT)}, {"keydown code=303 char=0 mods=8"}},
         {"escape", {keyDown(SDLK_ESCAPE, 0)}, {"keydown code=27 char=27 mods=0"}},
         {"F1", {keyDown(SDLK_F1, 0)}, {"keydown code=282 char=0 mods=0"}},
-        {"keypad 5", {keyDown(SDLK_KP_5, KMOD_NUM)}, {"keydown code=261 char=53 mods=0"}},
+        {"keypad 5", {keyDown(SDLK_KP_5, KMOD_NUM), text("5")}, {"keydown code=261 char=53 mods=0"}},
         {"keypad without num lock", {keyDown(SDLK_KP_8, 0), keyDown(SDLK_KP_PERIOD, 0)},
          {"keydown code=273 char=0 mods=0", "keydown code=127 char=0 mods=0"}},
         {"press, drag, release",
@@ -314,8 +320,8 @@ TEST(Input, SyntheticSdlEventsThroughTheBackEnd)
          {drop(SDL_DROPBEGIN, nullptr), drop(SDL_DROPFILE, "/tmp/one"), drop(SDL_DROPFILE, "/tmp/two"),
           drop(SDL_DROPCOMPLETE, nullptr)},
          {"drop /tmp/one /tmp/two"}},
-        {"handled by a callback", {keyDown(SDLK_x, 0), keyDown(SDLK_y, 0)}, {"callback 120", "callback 121",
-                                                                               "keydown code=121 char=121 mods=0"}},
+        {"handled by a callback", {keyDown(SDLK_x, 0), text("x"), keyDown(SDLK_y, 0), text("y")},
+         {"callback 120", "callback 121", "keydown code=121 char=121 mods=0"}},
     };
 
     for (const Case& c : cases) {
@@ -364,6 +370,102 @@ TEST(Input, SyntheticSdlEventsThroughTheBackEnd)
             }
         }
         EXPECT_EQ(seen, expected);
+    }
+}
+
+TEST(Input, CharactersFollowTheKeyboardLayout)
+{
+    // One key as SDL reports it on a layout: its place on the keyboard, its keycode there, the
+    // modifiers, and the text it types (none with control held).
+    struct Key { SDL_Scancode place; SDL_Keycode sym; uint16_t mod; const char* text; };
+    struct Case { const char* what; std::vector<Key> keys; std::vector<std::string> expected; };
+    const Case cases[] = {
+        // German (QWERTZ)
+        {"de: the key right of T types z", {{SDL_SCANCODE_Y, SDLK_z, 0, "z"}}, {"keydown code=122 char=122 mods=0"}},
+        {"de: the key left of X types y", {{SDL_SCANCODE_Z, SDLK_y, 0, "y"}}, {"keydown code=121 char=121 mods=0"}},
+        {"de: shift 7 types a slash", {{SDL_SCANCODE_7, SDLK_7, KMOD_LSHIFT, "/"}}, {"keydown code=55 char=47 mods=8"}},
+        {"de: shift 2 types a double quote", {{SDL_SCANCODE_2, SDLK_2, KMOD_RSHIFT, "\""}},
+         {"keydown code=50 char=34 mods=8"}},
+        {"de: o umlaut, a key the table does not know", {{SDL_SCANCODE_SEMICOLON, 0xF6, 0, "\xc3\xb6"}},
+         {"keydown code=0 char=-10 mods=0"}},
+        {"de: AltGr Q types @", {{SDL_SCANCODE_Q, SDLK_q, KMOD_MODE, "@"}}, {"keydown code=113 char=64 mods=0"}},
+        {"de: AltGr E types the euro sign, beyond 8 bits", {{SDL_SCANCODE_E, SDLK_e, KMOD_MODE, "\xe2\x82\xac"}},
+         {"keydown code=101 char=0 mods=0"}},
+        {"de: control ignored on the key left of X", {{SDL_SCANCODE_Z, SDLK_y, KMOD_LCTRL, nullptr}},
+         {"keydown code=121 char=121 mods=32"}},
+        {"de: a dead circumflex, then e", {{SDL_SCANCODE_GRAVE, SDLK_CARET, 0, nullptr}, {SDL_SCANCODE_E, SDLK_e, 0, "\xc3\xaa"}},
+         {"keydown code=0 char=0 mods=0", "keydown code=101 char=-22 mods=0"}},
+        // French (AZERTY)
+        // (SDL gives the digit keys their digits' keycodes on every layout.)
+        {"fr: the 1 key types &", {{SDL_SCANCODE_1, SDLK_1, 0, "&"}}, {"keydown code=49 char=38 mods=0"}},
+        {"fr: shift with the 1 key types 1", {{SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT, "1"}},
+         {"keydown code=49 char=49 mods=8"}},
+        {"fr: the 2 key types e acute", {{SDL_SCANCODE_2, SDLK_2, 0, "\xc3\xa9"}}, {"keydown code=50 char=-23 mods=0"}},
+        {"fr: the 4 key types an apostrophe", {{SDL_SCANCODE_4, SDLK_4, 0, "'"}}, {"keydown code=52 char=39 mods=0"}},
+        {"fr: the key right of the 0 key types a closing parenthesis", {{SDL_SCANCODE_MINUS, SDLK_RIGHTPAREN, 0, ")"}},
+         {"keydown code=0 char=41 mods=0"}},
+        {"fr: a sits where q is", {{SDL_SCANCODE_Q, SDLK_a, KMOD_CAPS, "A"}}, {"keydown code=97 char=65 mods=0"}},
+        {"fr: AltGr with the 0 key types @", {{SDL_SCANCODE_0, SDLK_0, KMOD_MODE, "@"}}, {"keydown code=48 char=64 mods=0"}},
+        {"fr: control ignored on the 1 key (SDL types symbols with control)", {{SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL, "&"}},
+         {"keydown code=49 char=38 mods=32"}},
+        {"fr: control and shift on the a key", {{SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL | KMOD_LSHIFT, nullptr}},
+         {"keydown code=97 char=65 mods=40"}},
+        // Either layout
+        {"Escape, Return and Backspace keep their control characters",
+         {{SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, nullptr}, {SDL_SCANCODE_RETURN, SDLK_RETURN, 0, nullptr},
+          {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_LCTRL, nullptr}},
+         {"keydown code=27 char=27 mods=0", "keydown code=13 char=13 mods=0", "keydown code=8 char=8 mods=32"}},
+    };
+    const std::size_t caseCount = sizeof cases / sizeof cases[0];
+
+    // One case per frame, each key pressed, typed and released; the log is cut at each case.
+    Record rec;
+    auto app = std::make_unique<TestApp>(rec);
+    app->onUpdate = [&](TestApp& a) {
+        const std::size_t n = a.elapsedFrames();
+        rec.log.push_back("case " + std::to_string(n));
+        if (n == caseCount) {
+            a.requestQuit();
+            return;
+        }
+        const uint32_t window = SDL_GetWindowID(a.renderer()->nativeWindow());
+        for (const Key& k : cases[n].keys) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.windowID = window;
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.scancode = k.place;
+            e.key.keysym.sym = k.sym;
+            e.key.keysym.mod = k.mod;
+            SDL_PushEvent(&e);
+            if (k.text) {
+                SDL_Event t = qv::test::textEvent(window, k.text);
+                SDL_PushEvent(&t);
+            }
+            e.type = SDL_KEYUP;
+            e.key.state = SDL_RELEASED;
+            SDL_PushEvent(&e);
+        }
+    };
+    run(std::move(app));
+
+    std::vector<std::vector<std::string>> seen(caseCount);
+    int current = -1;
+    for (const std::string& line : rec.log) {
+        if (line.rfind("case ", 0) == 0)
+            current = std::stoi(line.substr(5));
+        else if (current >= 0 && std::size_t(current) < caseCount && line.rfind("key", 0) == 0)
+            seen[std::size_t(current)].push_back(line);
+    }
+    for (std::size_t i = 0; i < caseCount; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        // Each release follows its press and carries the press's character.
+        std::vector<std::string> expected;
+        for (const std::string& press : cases[i].expected) {
+            expected.push_back(press);
+            expected.push_back("keyup" + press.substr(7));
+        }
+        EXPECT_EQ(seen[i], expected);
     }
 }
 

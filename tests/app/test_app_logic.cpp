@@ -76,14 +76,50 @@ TEST(KeyCodes, CharactersFollowShiftAndIgnoreControl)
     };
     for (const Case& c : cases)
         EXPECT_EQ(characterForVirtualKey(c.vk, c.shift, c.caps), c.ch) << "vk 0x" << std::hex << c.vk;
+}
 
-    ModifierState ctrl;
-    ctrl.ctrl = true;
-    const KeyEvent e = makeKeyEvent(vk::KeyA, ctrl);
-    EXPECT_EQ(e.code(), 97);
-    EXPECT_EQ(e.character(), 'a');
-    EXPECT_EQ(e.modifiers(), uint32_t(CtrlDown));
-    EXPECT_EQ(e.nativeKeyCode(), vk::KeyA);
+TEST(KeyCodes, CharactersComeFromTheTypedText)
+{
+    struct Case { const char* text; int ch; };
+    const Case cases[] = {
+        {"a", 'a'}, {"Y", 'Y'}, {"&", '&'}, {" ", ' '}, {"\xc3\xa9", 0xE9} /* é */, {"\xc3\x9f", 0xDF} /* ß */,
+        {"\xc2\xa0", 0xA0} /* no-break space */, {"\xe2\x82\xac", 0} /* € is beyond 8 bits */,
+        {"\xd1\x84", 0} /* Cyrillic ef */, {"ab", 0}, {"^e", 0}, {"", 0}, {"\x7f", 0}, {"\t", 0},
+        {"\xc3", 0} /* cut short */, {"\xff", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<unsigned char>(characterForText(c.text)), c.ch) << "text '" << c.text << "'";
+}
+
+TEST(KeyCodes, WithoutTextControlCharactersStayAndControlIsIgnored)
+{
+    struct Case { const char* what; uint32_t vk; uint32_t layoutChar; bool shift, ctrl, caps; int ch; };
+    const Case cases[] = {
+        {"escape", vk::Escape, 0x1B, false, false, false, 27},
+        {"return with control", vk::Return, '\r', false, true, false, 13},
+        {"backspace", vk::Back, '\b', true, false, false, 8},
+        {"tab", vk::Tab, '\t', false, false, false, 9},
+        {"a letter types text, so none without", vk::KeyA, 'a', false, false, false, 0},
+        {"a dead key", 0, '^', false, false, false, 0},
+        {"control A", vk::KeyA, 'a', false, true, false, 'a'},
+        {"control shift A", vk::KeyA, 'a', true, true, false, 'A'},
+        {"control A with caps lock", vk::KeyA, 'a', false, true, true, 'A'},
+        {"German Z key with control", vk::KeyA + ('y' - 'a'), 'y', false, true, false, 'y'},
+        {"German ö key with control and shift", 0, 0xF6, true, true, false, 0xD6},
+        {"÷ has no capital", 0, 0xF7, true, true, false, 0xF7},
+        {"a key whose own character is & with control", 0, '&', false, true, false, '&'},
+        {"the same with control and shift: the unshifted symbol", 0, '&', true, true, false, '&'},
+        {"keypad 7 with control", vk::Numpad0 + 7, 0, false, true, false, '7'},
+        {"F1 with control", vk::F1, 0, false, true, false, 0},
+        {"Cyrillic ef with control", 0, 0x444, false, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        ModifierState mods;
+        mods.shift = c.shift;
+        mods.ctrl = c.ctrl;
+        mods.capsLock = c.caps;
+        EXPECT_EQ(static_cast<unsigned char>(characterWithoutText(c.vk, c.layoutChar, mods)), c.ch) << c.what;
+    }
 }
 
 TEST(KeyCodes, SdlKeycodesReachTheTable)
@@ -222,6 +258,69 @@ TEST(EventTranslator, WheelFileDropAndTouch)
     EXPECT_EQ(app.touches[3].touches()[0].previousPosition(), Vec2f(15, 10));
     ASSERT_EQ(app.activeTouches().size(), 1u);
     EXPECT_EQ(app.activeTouches()[0].id(), 2u);
+}
+
+TEST(EventTranslator, KeyPressesPairWithTheTextThatFollowsThemInOrder)
+{
+    // Reports: 'd' key down, 'u' key up, 't' text, 'f' deliver the held key, 'm' a mouse press.
+    struct Report { char kind; uint32_t vk; uint32_t scancode; uint32_t layoutChar; bool ctrl; const char* text; };
+    struct Case { const char* what; std::vector<Report> reports; std::vector<std::string> expected; };
+    const uint32_t kA = vk::KeyA, kB = vk::KeyA + 1, kZ = vk::KeyZ;
+    const Case cases[] = {
+        {"a press takes its text", {{'d', kA, 4, 'a', false, nullptr}, {'t', 0, 0, 0, false, "A"}},
+         {"keydown 97 65"}},
+        {"held until the pump ends", {{'d', kA, 4, 'a', false, nullptr}, {'f', 0, 0, 0, false, nullptr}},
+         {"keydown 97 0"}},
+        {"the next press sends the held one", {{'d', kA, 4, 'a', false, nullptr}, {'d', kB, 5, 'b', false, nullptr},
+                                               {'t', 0, 0, 0, false, "b"}},
+         {"keydown 97 0", "keydown 98 98"}},
+        {"the release follows its press", {{'d', kA, 4, 'a', false, nullptr}, {'u', kA, 4, 'a', false, nullptr}},
+         {"keydown 97 0", "keyup 97 0"}},
+        {"the release carries its press's character",
+         {{'d', kZ, 29, 'y', false, nullptr}, {'t', 0, 0, 0, false, "y"}, {'u', kZ, 29, 'y', false, nullptr},
+          {'u', kZ, 29, 'y', false, nullptr}},
+         {"keydown 122 121", "keyup 122 121", "keyup 122 0"}},
+        {"other input sends the held press first",
+         {{'d', kA, 4, 'a', false, nullptr}, {'f', 0, 0, 0, false, nullptr}, {'m', 0, 0, 0, false, nullptr},
+          {'t', 0, 0, 0, false, "a"}},
+         {"keydown 97 0", "press"}},
+        {"text with no press is dropped", {{'t', 0, 0, 0, false, "x"}, {'f', 0, 0, 0, false, nullptr}}, {}},
+        {"Escape goes at once, not paired", {{'d', vk::Escape, 41, 0x1B, false, nullptr}, {'t', 0, 0, 0, false, "q"}},
+         {"keydown 27 27"}},
+        {"control ignored", {{'d', kA, 4, 'a', true, nullptr}, {'f', 0, 0, 0, false, nullptr}}, {"keydown 97 97"}},
+        {"two characters of text", {{'d', kA, 4, 'a', false, nullptr}, {'t', 0, 0, 0, false, "^a"}}, {"keydown 97 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingApp app;
+        EventTranslator t(app);
+        for (const Report& r : c.reports) {
+            EventTranslator::KeyReport key;
+            key.virtualKey = r.vk;
+            key.physicalKey = r.scancode;
+            key.layoutCharacter = r.layoutChar;
+            key.mods.ctrl = r.ctrl;
+            switch (r.kind) {
+            case 'd': t.keyDown(key); break;
+            case 'u': t.keyUp(key); break;
+            case 't': t.text(r.text); break;
+            case 'f': t.deliverHeldKey(); break;
+            case 'm': t.mouseDown(MouseEvent::LeftButton, {1, 1}, {}, 0); break;
+            }
+        }
+        std::vector<std::string> seen;
+        std::size_t k = 0;
+        for (const std::string& kind : app.log) {
+            if (kind == "keydown" || kind == "keyup") {
+                const KeyEvent& e = app.keys[k++];
+                seen.push_back(kind + " " + std::to_string(e.code()) + " " +
+                               std::to_string(int(static_cast<unsigned char>(e.character()))));
+            } else {
+                seen.push_back(kind);
+            }
+        }
+        EXPECT_EQ(seen, c.expected);
+    }
 }
 
 namespace {

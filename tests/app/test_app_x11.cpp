@@ -272,6 +272,51 @@ TEST(X11, EscapeAndKeypadFromXdotoolReachOnKeyPress)
     EXPECT_EQ(std::find(keys.begin(), keys.end(), key::Kp0 + 8), keys.end());
 }
 
+// Keys pressed by their place on the keyboard (X key codes) on the server's German and French
+// layouts: the key codes come from the key table, the characters are the layout's own.
+TEST(X11, CharactersFollowTheServersKeyboardLayout)
+{
+    struct Case {
+        const char* layout;
+        const char* keys; // xdotool key arguments: X key codes, with modifiers
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // The key left of X, shift with 7, the key right of L, control with the key left of X.
+        {"de", "52 shift+16 47 ctrl+52", {"121 y", "55 /", "0 \xf6", "121 y"}},
+        // The 1 key, shift with it, the 2 key, control with the 1 key (SDL gives the digit keys
+        // their digits' key codes on every layout).
+        {"fr", "10 shift+10 11 ctrl+10", {"49 &", "49 1", "50 \xe9", "49 &"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        ASSERT_EQ(qv::test::shell(std::string("setxkbmap ") + c.layout).status, 0);
+        std::vector<std::string> seen;
+        bool timedOut = false;
+        auto app = std::make_unique<X11App>();
+        app->registerKeyPress([&seen](KeyEvent e) {
+            if (e.code() != key::Escape && e.code() != key::LCtrl && e.code() != key::LShift)
+                seen.push_back(std::to_string(e.code()) + " " + std::string(1, e.character()));
+            return false;
+        });
+        app->onUpdate = [&](X11App& a) {
+            if (a.elapsedFrames() == 3) {
+                const std::string cmd = "timeout 10 xdotool windowfocus " + x11Id(a.renderer()->nativeWindow()) +
+                                        " key " + c.keys + " Escape";
+                EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+            }
+            if (a.elapsedSeconds() > 20.0) {
+                timedOut = true;
+                a.requestQuit();
+            }
+        };
+        launchApp(std::move(app), std::make_shared<RendererGl>(0), uniqueTitle("layout"));
+        qv::test::shell("setxkbmap us");
+        EXPECT_FALSE(timedOut) << "Escape never arrived";
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
 // The icon in the settings reaches every window the app makes, the full-screen one as well;
 // pixels without alpha come out opaque. Without an icon the window has none.
 TEST(X11, SettingsIconReachesEveryWindow)

@@ -40,6 +40,7 @@ TEST(NullDevice, StandsInWhenNoDeviceOpens)
     EXPECT_STREQ(sdlOutput->device()->name(), "null");
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     EXPECT_NE(message.find("no sound device"), std::string::npos) << message;
+    EXPECT_EQ(message.rfind("quelvane: audio: ", 0), 0u) << "the warning carries the program and the subsystem";
 
     // The one-second tone plays in real time, captured as usual, and halts at its end.
     const auto mp3 = readFile(std::string(QV_AUDIO_FIXTURES) + "/tone-44k-stereo.mp3");

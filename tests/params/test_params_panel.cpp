@@ -5,6 +5,8 @@
 #include "params/AntMgr.h"
 #include "params/ParamPanel.h"
 #include "params/TweakBar.h"
+#include "tests/support/SdlEvents.h"
+#include "tests/support/TweakBarProbe.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -179,7 +181,8 @@ void pushWheel(app::AppBasic& a, int y, int x = 1100, int yPos = 850)
     SDL_PushEvent(&e);
 }
 
-void pushKey(app::AppBasic& a, SDL_Keycode sym, uint16_t mod)
+// A key press, the text it types on the layout in use (none with control held), and its release.
+void pushKey(app::AppBasic& a, SDL_Keycode sym, uint16_t mod, const char* text = nullptr)
 {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -189,6 +192,10 @@ void pushKey(app::AppBasic& a, SDL_Keycode sym, uint16_t mod)
     e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
     e.key.keysym.mod = mod;
     SDL_PushEvent(&e);
+    if (text) {
+        SDL_Event t = qv::test::textEvent(windowOf(a), text);
+        SDL_PushEvent(&t);
+    }
     e.type = SDL_KEYUP;
     e.key.state = SDL_RELEASED;
     SDL_PushEvent(&e);
@@ -278,7 +285,7 @@ TEST(ParamPanelRun, EventsReachTheBarOnceAndEditsThroughTheDrawnBarChangeTheVari
              EXPECT_EQ(seen.keys, seenBefore.keys + 1);
              EXPECT_EQ(seen.lastKeyCode, 27);
          }},
-        {"shift", [&](app::AppBasic& a) { pushKey(a, SDLK_a, KMOD_LSHIFT); },
+        {"shift", [&](app::AppBasic& a) { pushKey(a, SDLK_a, KMOD_LSHIFT, "A"); },
          [&] {
              EXPECT_EQ(rec.lastModifiers, 0x0003);
              EXPECT_EQ(rec.lastKey, 'A');
@@ -289,6 +296,12 @@ TEST(ParamPanelRun, EventsReachTheBarOnceAndEditsThroughTheDrawnBarChangeTheVari
          [&] {
              EXPECT_EQ(rec.lastModifiers, 0x01C3);
              EXPECT_EQ(rec.keyPressedCalls, before.keyPressedCalls + 5);
+         }},
+        {"the layout's own character: the AZERTY 2 key types e acute",
+         [&](app::AppBasic& a) { pushKey(a, SDLK_2, KMOD_NONE, "\xc3\xa9"); },
+         [&] {
+             EXPECT_EQ(rec.lastKey, -23) << "the 8-bit character, sign-extended";
+             EXPECT_EQ(rec.lastModifiers, 0);
          }},
         {"resize",
          [&](app::AppBasic& a) {
@@ -335,6 +348,34 @@ TEST(ParamPanelRun, EventsReachTheBarOnceAndEditsThroughTheDrawnBarChangeTheVari
              pushKey(a, SDLK_ESCAPE, KMOD_NONE);
          },
          [&] { EXPECT_EQ(seen.keys, seenBefore.keys + 1); }},
+        // A double click on the field edits its text (all of it selected); on AZERTY the
+        // digits are typed with shift, and the field takes the layout's characters. The two
+        // presses reach ImGui two frames apart, well inside its 0.3 s double-click time.
+        {"double click on the field",
+         [&](app::AppBasic& a) {
+             pushMotion(a, fieldX, fieldY);
+             for (int i = 0; i < 2; ++i) {
+                 pushButton(a, true, SDL_BUTTON_LEFT, fieldX, fieldY);
+                 pushButton(a, false, SDL_BUTTON_LEFT, fieldX, fieldY);
+             }
+         },
+         nullptr},
+        {"the clicks reach the bar one frame each", nullptr, nullptr},
+        {"", nullptr, nullptr},
+        {"", nullptr, nullptr},
+        {"", nullptr, nullptr},
+        {"type 1 and 2 with shift on AZERTY, then Return",
+         [&](app::AppBasic& a) {
+             snapshot();
+             pushKey(a, SDLK_1, KMOD_LSHIFT, "1");
+             pushKey(a, SDLK_2, KMOD_LSHIFT, "2");
+             pushKey(a, SDLK_RETURN, KMOD_NONE);
+         },
+         [&] { EXPECT_EQ(seen.keys, seenBefore.keys) << "the bar used the keys while its text was edited"; }},
+        {"the typed keys reach the bar one frame each", nullptr, nullptr},
+        {"", nullptr, nullptr},
+        {"", nullptr, nullptr},
+        {"the field took the typed value", nullptr, [&] { EXPECT_EQ(appPtr->ballSize, 12.0f); }},
     };
 
     bool finished = false;

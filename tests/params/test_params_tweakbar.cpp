@@ -3,6 +3,7 @@
 
 #include "core/Exception.h"
 #include "params/ParamPanel.h"
+#include "tests/support/TweakBarProbe.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

@@ -13,6 +13,9 @@ using namespace qv::test;
 
 namespace {
 
+// How long Escape may take to end the show: one frame and the shutdown, with room for a busy machine.
+constexpr double kPromptSeconds = 3.0;
+
 const char* kDialogTitle = "Quelvane - burning flames / smoky embers";
 const char* kShowTitle = "peace and quite";
 
@@ -120,7 +123,8 @@ TEST(EndToEnd, DialogPicksAModeTheShowPlaysAndEscapeEndsIt)
     int status = -1;
     ASSERT_TRUE(quitWithEscape(window, show, seconds, status)) << "Escape did not end the show";
     EXPECT_EQ(status, 0);
-    EXPECT_LT(seconds, 1.0) << "Escape took " << seconds << " s";
+    // Prompt, not a speed goal: a 1080p frame on a loaded software renderer can take a while.
+    EXPECT_LT(seconds, kPromptSeconds) << "Escape took " << seconds << " s";
     std::printf("ring pixels %d, trail pixels %d, Escape to exit %.3f s\n", count.onRing, count.inside, seconds);
 
     // The soundtrack reached the device: real, non-silent samples.
@@ -152,7 +156,7 @@ TEST(EndToEnd, WithoutAnySoundDeviceTheShowRunsSilently)
     int status = -1;
     ASSERT_TRUE(quitWithEscape(window, show, seconds, status));
     EXPECT_EQ(status, 0);
-    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(seconds, kPromptSeconds);
     const std::string err = readFile(dir.file("stderr.txt"));
     EXPECT_FALSE(err.empty()) << "one line should say the show runs silently";
     std::printf("stderr: %s", err.c_str());

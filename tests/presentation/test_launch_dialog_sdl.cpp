@@ -23,23 +23,13 @@ public:
 
     intptr_t run(LaunchState& state)
     {
-        LaunchDialogHooks hooks;
-        hooks.beforeFrame = [this](const LaunchDialogView& view, const LaunchDialogModel& model) {
-            ++mPasses;
-            if (mPasses > 400) { // a dialog that never ends fails the test instead of hanging it
-                pushQuit();
-                return;
-            }
-            if (view.framesDrawn == 0 || mNext >= mSteps.size() || view.inputPending ||
-                view.framesDrawn < mStepFrame + 2)
-                return;
-            mStepFrame = view.framesDrawn;
-            mSteps[mNext++](view, model);
-        };
-        const intptr_t result = runLaunchDialog(state, &hooks);
+        LaunchDialogWindow dialog(state);
+        do
+            beforePass(dialog.view(), dialog.model());
+        while (dialog.runPass());
         EXPECT_EQ(mNext, mSteps.size()) << "the dialog ended before the script did";
         EXPECT_LE(mPasses, 400);
-        return result;
+        return dialog.model().result();
     }
 
     static void pushQuit()
@@ -50,6 +40,19 @@ public:
     }
 
 private:
+    void beforePass(const LaunchDialogView& view, const LaunchDialogModel& model)
+    {
+        ++mPasses;
+        if (mPasses > 400) { // a dialog that never ends fails the test instead of hanging it
+            pushQuit();
+            return;
+        }
+        if (view.framesDrawn == 0 || mNext >= mSteps.size() || view.inputPending || view.framesDrawn < mStepFrame + 2)
+            return;
+        mStepFrame = view.framesDrawn;
+        mSteps[mNext++](view, model);
+    }
+
     std::vector<Step> mSteps;
     std::size_t mNext = 0;
     int mPasses = 0;

@@ -5,6 +5,7 @@
 
 #include "params/TweakBar.h"
 #include "tests/support/SdlEvents.h"
+#include "tests/support/TweakBarProbe.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

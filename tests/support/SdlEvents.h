@@ -48,6 +48,16 @@ inline void pushKeyEvent(uint32_t window, uint32_t type, SDL_Keycode key, bool r
     SDL_PushEvent(&e);
 }
 
+// The text SDL types just after a key press, on the keyboard layout in use (UTF-8, cut to 31 bytes).
+inline SDL_Event textEvent(uint32_t window, const char* utf8)
+{
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = window;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    return e;
+}
+
 // A key press and its release.
 inline void pushKey(uint32_t window, SDL_Keycode key)
 {
