@@ -4,8 +4,16 @@
 # becomes the package quelvane-dev. Libraries install as libquelvane_<name>.a.
 include(CMakePackageConfigHelpers)
 
+# Libraries go where Debian puts them for the machine's architecture (lib/x86_64-linux-gnu), under
+# any prefix: the package's files are laid out at configure time, whatever prefix cpack uses.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(qv_default_libdir "lib/${CMAKE_LIBRARY_ARCHITECTURE}")
+else()
+  set(qv_default_libdir "${CMAKE_INSTALL_LIBDIR}")
+endif()
+set(QV_INSTALL_LIBDIR "${qv_default_libdir}" CACHE PATH "Where the framework's libraries, CMake package and quelvane.pc are installed (under the prefix)")
 set(QV_INCLUDE_DIR "${CMAKE_INSTALL_INCLUDEDIR}/quelvane")
-set(QV_PACKAGE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Quelvane")
+set(QV_PACKAGE_DIR "${QV_INSTALL_LIBDIR}/cmake/Quelvane")
 
 # qv_framework_library(<target> <name> HEADERS <header> ...)
 # Makes <target> the package's Quelvane::<name>, with the headers (paths from the top of the
@@ -44,7 +52,7 @@ target_link_libraries(qv_framework INTERFACE ${qv_framework_targets})
 add_library(Quelvane::Quelvane ALIAS qv_framework)
 
 install(TARGETS ${qv_framework_targets} qv_framework EXPORT QuelvaneTargets
-  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT dev
+  ARCHIVE DESTINATION "${QV_INSTALL_LIBDIR}" COMPONENT dev
   FILE_SET HEADERS DESTINATION "${QV_INCLUDE_DIR}" COMPONENT dev)
 install(EXPORT QuelvaneTargets NAMESPACE Quelvane:: DESTINATION "${QV_PACKAGE_DIR}" COMPONENT dev)
 
@@ -64,9 +72,9 @@ foreach(name params analysis gl audio app core)
   string(APPEND QV_PC_LIBS " -lquelvane_${name}")
 endforeach()
 # The prefix is found from the file's own place, so the same file serves any install prefix.
-file(RELATIVE_PATH QV_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+file(RELATIVE_PATH QV_PC_TO_PREFIX "/prefix/${QV_INSTALL_LIBDIR}/pkgconfig" "/prefix")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/quelvane.pc.in" "${PROJECT_BINARY_DIR}/package/quelvane.pc" @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/package/quelvane.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig"
+install(FILES "${PROJECT_BINARY_DIR}/package/quelvane.pc" DESTINATION "${QV_INSTALL_LIBDIR}/pkgconfig"
   COMPONENT dev)
 
 # The Debian package wants its own copyright and changelog beside the files.
