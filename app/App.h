@@ -4,6 +4,7 @@
 #include "app/CallbackList.h"
 #include "app/Clock.h"
 #include "app/Event.h"
+#include "app/FrameDriver.h"
 #include "app/Timer.h"
 #include "core/DataSource.h"
 
@@ -153,6 +154,11 @@ public:
     const std::shared_ptr<Renderer>& renderer() const { return mRenderer; }
     // Installs the renderer (replacing any previous one); done by launchApp.
     void setRenderer(std::shared_ptr<Renderer> renderer) { mRenderer = std::move(renderer); }
+    // Runs the app offline under a driver instead of in real time (a hidden window, frames paced
+    // by the driver, nothing presented); call before launch. Null restores the real-time loop.
+    void setFrameDriver(std::shared_ptr<FrameDriver> driver) { mFrameDriver = std::move(driver); }
+    // The offline driver, or null for the real-time loop.
+    const std::shared_ptr<FrameDriver>& frameDriver() const { return mFrameDriver; }
 
     // Registration of event callbacks; each returns the new callback's id within its list.
     CallbackId registerMousePress(MouseCallback callback) { return mMousePress.registerCallback(std::move(callback)); }
@@ -188,6 +194,7 @@ private:
     double mFpsSampleTime = 0.0;
     double mFpsSampleInterval = 1.0;
     std::shared_ptr<Renderer> mRenderer;
+    std::shared_ptr<FrameDriver> mFrameDriver;
     CallbackList<MouseEvent> mMousePress, mMouseRelease, mMouseWheel, mMouseMove, mMouseDrag;
     CallbackList<KeyEvent> mKeyPress, mKeyRelease;
     CallbackList<ResizeEvent> mResize;

@@ -106,8 +106,15 @@ void AppImplSdlBasic::runLoop()
 {
     AppBasic::Settings& settings = mApp.currentSettings();
     mDisplay = settings.display() ? settings.display() : mainDisplay();
+    const std::shared_ptr<FrameDriver> driver = mApp.frameDriver();
     Vec2i size;
-    if (settings.isFullScreen()) {
+    if (driver) {
+        // Offline: a hidden window of the size the settings ask for (the full-screen mode's size
+        // when full screen is asked), never shown and never switching the display's mode.
+        mFullScreen = false;
+        size = settings.isFullScreen() ? Vec2i(settings.fullScreenWidth(), settings.fullScreenHeight())
+                                       : Vec2i(settings.windowWidth(), settings.windowHeight());
+    } else if (settings.isFullScreen()) {
         mFullScreen = true;
         size = {settings.fullScreenWidth(), settings.fullScreenHeight()};
     } else {
@@ -135,9 +142,12 @@ void AppImplSdlBasic::runLoop()
     SDL_GetWindowSize(mWindow, &mWindowWidth, &mWindowHeight);
     mApp.deliverResize(ResizeEvent(mWindowWidth, mWindowHeight));
 
-    showAndFocus();
-
-    runFrameLoop(mApp, *this);
+    if (driver) {
+        runDrivenFrameLoop(mApp, *this, *driver);
+    } else {
+        showAndFocus();
+        runFrameLoop(mApp, *this);
+    }
 
     closeWindow();
     mApp.runCleanup();
@@ -161,7 +171,7 @@ void AppImplSdlBasic::createWindow(Vec2i& size)
     uint32_t modeFlags = SDL_WINDOW_HIDDEN; // shown once setup has run
     if (mFullScreen)
         modeFlags |= SDL_WINDOW_FULLSCREEN;
-    else if (settings.isResizable())
+    else if (settings.isResizable() && !mApp.frameDriver())
         modeFlags |= SDL_WINDOW_RESIZABLE;
 
     // Read before any window is made: bytes SDL cannot read leave the current window as it is.
@@ -236,8 +246,8 @@ void AppImplSdlBasic::showAndFocus()
 
 void AppImplSdlBasic::toggleFullScreen()
 {
-    if (!mWindow)
-        return;
+    if (!mWindow || mApp.frameDriver())
+        return; // an offline run keeps its hidden window
     AppBasic::Settings& settings = mApp.currentSettings();
     SDL_Window* oldWindow = mWindow;
     const bool wasFullScreen = mFullScreen;
@@ -308,6 +318,12 @@ void AppImplSdlBasic::paint()
     renderer.beginFrame();
     mApp.runDraw();
     renderer.endFrame();
+}
+
+void AppImplSdlBasic::drawUnpresented()
+{
+    mApp.renderer()->beginFrame();
+    mApp.runDraw();
 }
 
 void AppImplSdlBasic::waitForEvents(double dueSeconds)
@@ -384,8 +400,9 @@ void AppImplSdlBasic::handleEvent(const SDL_Event& e)
             mTranslator.focusLost(modifiersFrom(uint16_t(SDL_GetModState())));
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            // A repaint of the picture; before the first frame there is none to show.
-            if (mWindowReady && mApp.elapsedFrames() > 0)
+            // A repaint of the picture; before the first frame there is none to show, and an
+            // offline run draws each frame once, when its driver says.
+            if (mWindowReady && mApp.elapsedFrames() > 0 && !mApp.frameDriver())
                 paint();
             break;
         case SDL_WINDOWEVENT_CLOSE:

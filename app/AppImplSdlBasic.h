@@ -17,7 +17,8 @@ public:
     explicit AppImplSdlBasic(AppBasic& app);
     ~AppImplSdlBasic() override;
 
-    // Opens the window, runs setup, the loop and the shutdown up to cleanup.
+    // Opens the window, runs setup, the loop and the shutdown up to cleanup. Under an offline
+    // driver (App::frameDriver) the window stays hidden and the driver paces the frames.
     void runLoop();
 
     void changeWindowWidth(int32_t width) override;
@@ -41,6 +42,7 @@ private:
     // LoopHost
     void pumpEvents() override;
     void paint() override;
+    void drawUnpresented() override;
     void waitForEvents(double dueSeconds) override;
     bool quitRequested() const override { return mQuitRequested; }
     float framesPerSecond() const override { return mFrameRate; }

@@ -1,7 +1,8 @@
-// The main loop's order and frame pacing.
+// The main loop's order and frame pacing, in real time and under an offline driver.
 #include "app/FrameLoop.h"
 
 #include "app/App.h"
+#include "app/FrameDriver.h"
 
 namespace qv::app {
 
@@ -23,6 +24,19 @@ void runFrameLoop(App& app, LoopHost& host)
             app.clock()->idleUntil(start + (nextFrameTime - now));
         }
     }
+}
+
+void runDrivenFrameLoop(App& app, LoopHost& host, FrameDriver& driver)
+{
+    for (uint64_t index = 0; !host.quitRequested(); ++index) {
+        if (!driver.beginFrame(app, index))
+            break;
+        host.pumpEvents();
+        app.runUpdate();
+        host.drawUnpresented();
+        driver.endFrame(app, index);
+    }
+    driver.endRun(app);
 }
 
 } // namespace qv::app

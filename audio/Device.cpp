@@ -298,16 +298,31 @@ void Device::mix(int16_t* out, uint32_t frameCount)
 
 uint32_t Device::mixQueued(int16_t* out, uint32_t maxFrameCount)
 {
+    bool anyStarted = false;
+    return mixWithinQueues(out, maxFrameCount, false, anyStarted);
+}
+
+uint32_t Device::mixFed(int16_t* out, uint32_t maxFrameCount, bool& anyStarted)
+{
+    return mixWithinQueues(out, maxFrameCount, true, anyStarted);
+}
+
+uint32_t Device::mixWithinQueues(int16_t* out, uint32_t maxFrameCount, bool emptyVoicesCount, bool& anyStarted)
+{
     std::lock_guard<std::mutex> lock(mLock);
     uint64_t frames = maxFrameCount;
-    bool any = false;
+    bool anyBounds = false;
+    anyStarted = false;
     for (const VoiceRef& voice : mVoices) {
-        if (!voice->mStarted || voice->mCount == 0)
+        if (!voice->mStarted)
             continue;
-        any = true;
+        anyStarted = true;
+        if (voice->mCount == 0 && !emptyVoicesCount)
+            continue;
+        anyBounds = true;
         frames = std::min(frames, voice->queuedDeviceFrames());
     }
-    if (!any || frames == 0)
+    if (!anyBounds || frames == 0)
         return 0;
     mixLocked(out, uint32_t(frames));
     return uint32_t(frames);

@@ -118,10 +118,17 @@ protected:
     // Mixes no further than the queued data of every started voice that has any reaches;
     // returns the frames mixed (0 when no started voice has data).
     uint32_t mixQueued(int16_t* out, uint32_t maxFrameCount);
+    // Mixes no further than the queued data of every started voice reaches, an empty one
+    // included (so no started voice is ever padded with silence); returns the frames mixed.
+    // anyStarted tells whether some voice was started at all.
+    uint32_t mixFed(int16_t* out, uint32_t maxFrameCount, bool& anyStarted);
 
 private:
     friend class Voice;
     static constexpr uint32_t kMixFrames = 2048;
+    // Mixes no further than every started voice's queue reaches (an empty one bounds it to
+    // nothing only when emptyVoicesCount); returns the frames mixed.
+    uint32_t mixWithinQueues(int16_t* out, uint32_t maxFrameCount, bool emptyVoicesCount, bool& anyStarted);
     void mixLocked(int16_t* out, uint32_t frameCount);
 
     mutable std::mutex mLock;

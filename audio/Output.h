@@ -71,6 +71,10 @@ using OutputImplRef = std::shared_ptr<OutputImpl>;
 
 // The process-wide output, made on first use on the default sound device, kept until exit.
 OutputImplRef outputInstance();
+// Replaces the process-wide output (an offline run puts one on a manual device there, and puts
+// the previous one back afterwards); returns the previous one, null if none was made yet. Null
+// lets the next outputInstance() make one on the default device.
+OutputImplRef replaceOutputInstance(OutputImplRef output);
 
 // Makes `output` the process-wide output instead of one on the default device (a program that
 // must stay silent installs one on the null device). Returns false, changing nothing, when the

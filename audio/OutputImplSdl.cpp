@@ -5,6 +5,7 @@
 #include "audio/DeviceSdl.h"
 #include "core/Log.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace qv {
@@ -59,6 +60,10 @@ TrackRef OutputImplSdl::addSourceTrack(const SourceRef& source, bool start)
     {
         std::lock_guard<std::mutex> lock(mTableLock);
         mTracks[track->trackId()] = track;
+        mLiveTracks.erase(std::remove_if(mLiveTracks.begin(), mLiveTracks.end(),
+                                         [](const std::weak_ptr<Track>& t) { return t.expired(); }),
+                          mLiveTracks.end());
+        mLiveTracks.push_back(track);
     }
     if (start)
         track->start();
@@ -74,6 +79,19 @@ void OutputImplSdl::removeTrack(int32_t trackId)
         dropped = std::move(found->second);
         mTracks.erase(found);
     }
+}
+
+void OutputImplSdl::waitForIdleTracks()
+{
+    std::vector<std::shared_ptr<Track>> tracks;
+    {
+        std::lock_guard<std::mutex> lock(mTableLock);
+        for (const std::weak_ptr<Track>& weak : mLiveTracks)
+            if (auto track = weak.lock())
+                tracks.push_back(std::move(track));
+    }
+    for (const auto& track : tracks)
+        track->waitUntilWorkerIdle();
 }
 
 float OutputImplSdl::volume() const
@@ -119,6 +137,14 @@ bool installOutputInstance(OutputImplRef output)
         return false;
     slot.output = std::move(output);
     return true;
+}
+
+OutputImplRef replaceOutputInstance(OutputImplRef output)
+{
+    OutputSlot& slot = outputSlot();
+    std::lock_guard<std::mutex> guard(slot.lock);
+    std::swap(slot.output, output);
+    return output;
 }
 
 } // namespace audio

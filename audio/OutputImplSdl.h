@@ -45,11 +45,16 @@ public:
     void setVolume(float volume) override;
 
     const DeviceRef& device() const { return mDevice; }
+    // Returns once the worker of every live track of this output (in the table or not) is idle
+    // (see Track::waitUntilWorkerIdle): with a manual device, what a pull will find queued and
+    // what the captures hold then depend only on what was pulled before, never on timing.
+    void waitForIdleTracks();
 
 private:
     DeviceRef mDevice;
     mutable std::mutex mTableLock;
     std::map<int32_t, TrackRef> mTracks;
+    std::vector<std::weak_ptr<Track>> mLiveTracks; // every track made, under mTableLock
 };
 
 // A track: a voice fed by a worker thread from the track's own loader through a ring of chunks.
@@ -82,18 +87,29 @@ public:
     uint32_t chunkFrames() const { return mChunkFrames; }
     // CPU seconds spent by this track's workers that have ended.
     double workerCpuSeconds() const;
+    // Returns once the worker has done all it can until the device plays more: it waits for
+    // room in a full ring or for the last chunks to play, or it has ended (or never started).
+    void waitUntilWorkerIdle();
 
 private:
     // An auto-reset event: one signal releases one wait; a signal with no waiter lets the next pass.
+    // It also tells when its one waiter (the worker) is idle: blocked with no signal pending, or gone.
     class Event {
     public:
         void signal();
         void wait();
+        // Marks the waiter as running (false) or as gone for good (true).
+        void setWaiterGone(bool gone);
+        // Returns once the waiter is blocked in wait() with no signal pending, or gone.
+        void waitUntilWaiterIdle();
 
     private:
         std::mutex mLock;
         std::condition_variable mCondition;
+        std::condition_variable mIdleCondition;
         bool mSet = false;
+        bool mWaiting = false;
+        bool mWaiterGone = true;
     };
 
     void fillLoop();

@@ -25,8 +25,28 @@ void OutputImplSdl::Track::Event::signal()
 void OutputImplSdl::Track::Event::wait()
 {
     std::unique_lock<std::mutex> lock(mLock);
-    mCondition.wait(lock, [this] { return mSet; });
+    if (!mSet) {
+        mWaiting = true;
+        mIdleCondition.notify_all();
+        mCondition.wait(lock, [this] { return mSet; });
+        mWaiting = false;
+    }
     mSet = false;
+}
+
+void OutputImplSdl::Track::Event::setWaiterGone(bool gone)
+{
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mWaiterGone = gone;
+    }
+    mIdleCondition.notify_all();
+}
+
+void OutputImplSdl::Track::Event::waitUntilWaiterIdle()
+{
+    std::unique_lock<std::mutex> lock(mLock);
+    mIdleCondition.wait(lock, [this] { return mWaiterGone || (mWaiting && !mSet); });
 }
 
 OutputImplSdl::Track::Track(const SourceRef& source, OutputImplSdl* owner)
@@ -89,7 +109,14 @@ void OutputImplSdl::Track::start()
         mWorker.join(); // a worker that halted itself at the end of the data
     mRunning = true;
     mPaused = false;
-    mWorker = std::thread(&Track::fillLoop, this);
+    mBufferEndEvent.setWaiterGone(false);
+    try {
+        mWorker = std::thread(&Track::fillLoop, this);
+    } catch (...) {
+        mRunning = false;
+        mBufferEndEvent.setWaiterGone(true);
+        throw;
+    }
     mVoice->start();
 }
 
@@ -221,6 +248,12 @@ void OutputImplSdl::Track::fillLoop()
     timespec cpu{};
     if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) == 0)
         mWorkerCpuNanoseconds += int64_t(cpu.tv_sec) * 1000000000 + cpu.tv_nsec;
+    mBufferEndEvent.setWaiterGone(true);
+}
+
+void OutputImplSdl::Track::waitUntilWorkerIdle()
+{
+    mBufferEndEvent.waitUntilWaiterIdle();
 }
 
 void OutputImplSdl::Track::captureChunk(const uint8_t* chunk, uint32_t byteCount)

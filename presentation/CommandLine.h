@@ -2,6 +2,7 @@
 #pragma once
 
 #include "presentation/ShowOptions.h"
+#include "record/Encoder.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,10 @@ struct CommandLineOptions {
     bool noSound = false;
     // How the show runs (windowed, display, end time, live controls).
     ShowOptions show;
+    // --record FILE with --size, --fps, --crf and --preset: a recording instead of the show on
+    // screen (--seconds then ends it). An empty path: no recording; a size of 0 x 0: the mode's
+    // (--mode), else 1920 x 1080. The sound's format is left to the recording.
+    qv::record::EncoderSettings record;
 };
 
 // What the program does with its command line: run with the options, or end at once with

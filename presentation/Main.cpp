@@ -1,4 +1,4 @@
-// The quelvane program: the command line, the launch dialog (unless --mode chose), then the show.
+// The quelvane program: the command line, the launch dialog (unless --mode chose), then the show, or a recording of it.
 #include "app/App.h"
 #include "app/Display.h"
 #include "app/QuitSignals.h"
@@ -7,8 +7,10 @@
 #include "audio/DeviceNull.h"
 #include "audio/OutputImplSdl.h"
 #include "presentation/CommandLine.h"
+#include "presentation/DisplayModes.h"
 #include "presentation/LaunchDialogSdl.h"
 #include "presentation/RaveRivadApp.h"
+#include "presentation/RecordShow.h"
 #include "presentation/ShowResources.h"
 #include "presentation/StartUp.h"
 
@@ -23,6 +25,21 @@ int32_t countDisplays()
     return displays.empty() ? -1 : int32_t(displays.size());
 }
 
+// The recording the options ask for: the --size, else the --mode's size, else 1920 x 1080.
+quelvane::RecordOptions recordOptionsFor(const quelvane::CommandLineOptions& options)
+{
+    quelvane::RecordOptions record;
+    const qv::record::EncoderSettings fallback = record.encoder;
+    record.encoder = options.record;
+    if (options.record.width <= 0) {
+        const bool mode = options.modeIndex >= 0;
+        record.encoder.width = mode ? quelvane::displayModes[std::size_t(options.modeIndex)].width : fallback.width;
+        record.encoder.height = mode ? quelvane::displayModes[std::size_t(options.modeIndex)].height : fallback.height;
+    }
+    record.seconds = options.show.endAfterSeconds;
+    return record;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -33,6 +50,8 @@ int main(int argc, char** argv)
         return finishCommandLine(commandLine);
     const CommandLineOptions& options = commandLine.options;
     qv::app::catchQuitSignals();
+    if (!options.record.path.empty())
+        return recordShow(recordOptionsFor(options));
     if (options.noSound)
         qv::audio::installOutputInstance(
             std::make_shared<qv::audio::OutputImplSdl>(std::make_shared<qv::audio::DeviceNull>()));

@@ -11,7 +11,7 @@ add_library(qv_launch STATIC
 )
 target_include_directories(qv_launch PUBLIC "${PROJECT_BINARY_DIR}/generated")
 target_link_libraries(qv_launch PUBLIC qv_core qv_app qv_params PkgConfig::SDL2 PkgConfig::EPOXY)
-target_link_libraries(qv_launch PRIVATE CLI11::CLI11)
+target_link_libraries(qv_launch PRIVATE CLI11::CLI11 qv_record)
 
 add_executable(quelvane "${CMAKE_CURRENT_LIST_DIR}/Main.cpp")
 # tools/show.sh runs it from the top of the build folder.

@@ -4,6 +4,7 @@
 #include "app/DefaultProjection.h"
 #include "app/Display.h"
 #include "app/EventTranslator.h"
+#include "app/FrameDriver.h"
 #include "app/FrameLoop.h"
 #include "app/KeyCodes.h"
 #include "app/SdlKeyTable.h"
@@ -338,11 +339,19 @@ public:
         if (paints.size() >= stopAfter)
             quit = true;
     }
+    void drawUnpresented() override
+    {
+        log.push_back("draw@" + std::to_string(mApp.elapsedFrames()));
+        if (quitOnDraw == mApp.elapsedFrames())
+            quit = true;
+    }
     void waitForEvents(double) override { FAIL() << "a driven clock must not wait in real time"; }
     bool quitRequested() const override { return quit; }
     float framesPerSecond() const override { return 60.0f; }
 
     std::vector<double> paints;
+    std::vector<std::string> log;
+    uint32_t quitOnDraw = 0; // the update count at which a draw asks to quit (0: never)
     std::size_t stopAfter = 6;
     double lateBy = 0.0;
     int pumps = 0;
@@ -385,6 +394,64 @@ TEST(FrameLoop, QuitBeforeTheFirstPassRunsNone)
     runFrameLoop(app, host);
     EXPECT_EQ(host.pumps, 0);
     EXPECT_EQ(app.elapsedFrames(), 0u);
+}
+
+namespace {
+
+// A driver that moves the clock to index / 30 s and logs its calls into the host's log.
+class LoggingDriver : public FrameDriver {
+public:
+    LoggingDriver(FakeHost& host, std::shared_ptr<DrivenClock> clock) : mHost(host), mClock(std::move(clock)) {}
+    bool beginFrame(App&, uint64_t index) override
+    {
+        mHost.log.push_back("begin " + std::to_string(index));
+        if (index == lastIndex + 1)
+            return false;
+        mClock->set(double(index) / 30.0);
+        return true;
+    }
+    void endFrame(App& app, uint64_t index) override
+    {
+        mHost.log.push_back("end " + std::to_string(index) + " at " + std::to_string(app.elapsedSeconds()));
+    }
+    void endRun(App&) override { mHost.log.push_back("endRun"); }
+
+    uint64_t lastIndex = 2;
+
+private:
+    FakeHost& mHost;
+    std::shared_ptr<DrivenClock> mClock;
+};
+
+} // namespace
+
+TEST(DrivenFrameLoop, TheDriverPacesEveryFrameAndEndsTheRun)
+{
+    struct Case {
+        const char* what;
+        uint64_t lastIndex;
+        uint32_t quitOnDraw;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"the driver ends the run", 2, 0,
+         {"begin 0", "draw@1", "end 0 at 0.000000", "begin 1", "draw@2", "end 1 at 0.033333", "begin 2", "draw@3",
+          "end 2 at 0.066667", "begin 3", "endRun"}},
+        {"the app quits while drawing frame 1: that frame is still handed over", 100, 2,
+         {"begin 0", "draw@1", "end 0 at 0.000000", "begin 1", "draw@2", "end 1 at 0.033333", "endRun"}},
+    };
+    for (const Case& c : cases) {
+        RecordingApp app;
+        auto clock = std::make_shared<DrivenClock>();
+        app.setClock(clock);
+        FakeHost host(app, clock);
+        host.quitOnDraw = c.quitOnDraw;
+        LoggingDriver driver(host, clock);
+        driver.lastIndex = c.lastIndex;
+        runDrivenFrameLoop(app, host, driver);
+        EXPECT_EQ(host.log, c.expected) << c.what;
+        EXPECT_TRUE(host.paints.empty()) << "nothing is presented offline";
+    }
 }
 
 TEST(FrameStatistics, AverageFpsFirstSampledAfterOneSecond)

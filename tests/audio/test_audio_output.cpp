@@ -503,3 +503,102 @@ TEST_F(TrackTest, CaptureScaleAndWaveSourcesInTheirOwnFormat)
     EXPECT_NEAR(double(out.size()) / 2.0, 4000.0, 4.0);
     EXPECT_EQ(out[out.size() / 2], 1000);
 }
+
+namespace {
+
+// 16-bit stereo counting up, in chunks of 2048 frames, each chunk taking `delay` to decode (a
+// slow machine, or a loaded one).
+class RampSource : public Source {
+public:
+    RampSource(int chunks, std::chrono::milliseconds delay) : mChunks(chunks), mDelay(delay)
+    {
+        mSampleRate = 44100;
+        mChannelCount = 2;
+        mBitsPerSample = 16;
+        mBlockAlign = 4;
+        mSampleType = SampleType::Int16;
+    }
+    LoaderRef makeLoader(const TargetRef&) override { return std::make_shared<Loader>(mChunks, mDelay); }
+
+    class Loader : public audio::Loader {
+    public:
+        Loader(int chunks, std::chrono::milliseconds delay) : mLeft(chunks), mDelay(delay) {}
+        uint32_t fillBuffers(BufferSet& buffers) override
+        {
+            BufferT& block = buffers.buffers[0];
+            std::this_thread::sleep_for(mDelay);
+            if (mLeft-- <= 0) {
+                block.frameCount = 0;
+                block.byteSize = 0;
+                return 0;
+            }
+            auto* out = static_cast<int16_t*>(block.data);
+            for (uint32_t i = 0; i < block.byteSize / 2; ++i)
+                out[i] = int16_t(1 + mNext++ % 30000);
+            mPosition += block.frameCount;
+            return block.frameCount;
+        }
+        uint64_t framePosition() const override { return mPosition; }
+        void seekToFrame(uint64_t frame) override { mPosition = frame; }
+
+    private:
+        int mLeft;
+        std::chrono::milliseconds mDelay;
+        uint32_t mNext = 0;
+        uint64_t mPosition = 0;
+    };
+
+private:
+    int mChunks;
+    std::chrono::milliseconds mDelay;
+};
+
+} // namespace
+
+TEST_F(TrackTest, AFedPullNeverUnderrunsAndWhatTheCapturesHoldDependsOnlyOnThePulls)
+{
+    // Pulls of one video frame's samples (735 at 60 fps), 30 of them: the 6 chunks of 2048 frames
+    // end inside the 17th pull, and silence follows. A slow decoder changes nothing.
+    constexpr uint32_t pullFrames = 735, pulls = 30, chunks = 6;
+    std::vector<int16_t> expected(std::size_t(pulls) * pullFrames * 2, 0);
+    for (std::size_t i = 0; i < std::size_t(chunks) * 2048 * 2; ++i)
+        expected[i] = int16_t(1 + i % 30000);
+
+    std::vector<std::vector<float>> captureLogs;
+    for (const auto delay : {std::chrono::milliseconds(0), std::chrono::milliseconds(6)}) {
+        auto device = std::make_shared<DeviceManual>(2, 44100);
+        auto output = std::make_shared<OutputImplSdl>(device);
+        auto track = output->addSourceTrack(std::make_shared<RampSource>(chunks, delay), false);
+        track->setCapture(true);
+        track->start();
+        std::vector<int16_t> played(expected.size());
+        std::vector<float> captures;
+        for (uint32_t p = 0; p < pulls; ++p) {
+            device->renderFed(played.data() + std::size_t(p) * pullFrames * 2, pullFrames,
+                              [&] { output->waitForIdleTracks(); });
+            output->waitForIdleTracks();
+            const PcmBufferTRef capture = track->latestCapture();
+            captures.push_back(capture ? capture->interleavedSamples()->data[0] : -1.0f);
+        }
+        EXPECT_EQ(played, expected) << "decoding " << delay.count() << " ms a chunk";
+        EXPECT_FALSE(track->isRunning());
+        captureLogs.push_back(captures);
+    }
+    EXPECT_EQ(captureLogs[0], captureLogs[1]);
+    EXPECT_NE(captureLogs[0].front(), captureLogs[0].back()) << "the captures moved on as the pulls went";
+
+    // A started voice that nobody feeds plays silence rather than stopping the pull.
+    auto device = std::make_shared<DeviceManual>(2, 44100);
+    WaveFormat format;
+    format.formatTag = kWaveFormatPcm;
+    format.channelCount = 2;
+    format.samplesPerSecond = 44100;
+    format.bitsPerSample = 16;
+    format.blockAlign = 4;
+    auto orphan = device->createVoice(format, nullptr);
+    orphan->start();
+    std::vector<int16_t> out(100 * 2, 7);
+    device->renderFed(out.data(), 100, nullptr);
+    EXPECT_EQ(out, std::vector<int16_t>(100 * 2, 0));
+    device->destroyVoice(orphan);
+}

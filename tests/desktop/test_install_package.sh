@@ -75,7 +75,8 @@ check "metainfo has a description and a screenshot caption" \
 MANWIDTH=200 LC_ALL=C.UTF-8 man --warnings -l "$prefix/$manpage" >"$work/man.txt" 2>"$work/man.err"
 same "man --warnings -l prints no warnings" "" "$(cat "$work/man.err")"
 missing=""
-for option in -h --help --version --list-modes -m --mode -w --windowed --display --seconds --no-sound --controls; do
+for option in -h --help --version --list-modes -m --mode -w --windowed --display --seconds --no-sound --controls \
+  --record --size --fps --crf --preset; do
   grep -q -- "$option\b" "$work/man.txt" || missing+=" $option"
 done
 same "manual page lists every option" "" "$missing"

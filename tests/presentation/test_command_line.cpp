@@ -121,7 +121,8 @@ TEST(CommandLine, HelpVersionAndListModesPrintAndEndWithZero)
         EXPECT_EQ(help.errors, "");
         EXPECT_NE(help.output.find("Usage: quelvane"), std::string::npos) << help.output;
         for (const char* option : {"--help", "--version", "--list-modes", "--mode MODE", "--windowed", "--display N",
-                                   "--seconds S", "--no-sound", "--controls", "Examples:"})
+                                   "--seconds S", "--no-sound", "--controls", "--record FILE", "--size WIDTHxHEIGHT",
+                                   "--fps N", "--crf Q", "--preset P", "Examples:"})
             EXPECT_NE(help.output.find(option), std::string::npos) << option << " missing from\n" << help.output;
     }
 
@@ -193,6 +194,87 @@ TEST(CommandLine, BadFormsNameTheOptionAndEndWithTwo)
         ASSERT_TRUE(command.exitNow);
         EXPECT_EQ(command.exitStatus, 2);
         EXPECT_EQ(command.output, "");
+        const std::vector<std::string> errorLines = lines(command.errors);
+        ASSERT_EQ(errorLines.size(), 2u) << command.errors;
+        EXPECT_EQ(errorLines[0].rfind(c.firstLine, 0), 0u) << errorLines[0];
+        EXPECT_EQ(errorLines[1], "Try 'quelvane --help'");
+    }
+}
+
+TEST(CommandLine, RecordingFormsGiveTheirRequest)
+{
+    struct Case {
+        std::initializer_list<const char*> args;
+        const char* path;
+        int32_t mode;
+        int32_t width, height, fps;
+        double quality;
+        const char* preset;
+        double seconds;
+    };
+    const Case cases[] = {
+        {{"--record", "show.mp4"}, "show.mp4", -1, 0, 0, 60, -1.0, "", 0.0},
+        {{"--record", "show.mp4", "--mode", "2"}, "show.mp4", 2, 0, 0, 60, -1.0, "", 0.0},
+        {{"--record", "a.webm", "--size", "7680x4320", "--fps", "240", "--crf", "63"}, "a.webm", -1, 7680, 4320, 240, 63.0,
+         "", 0.0},
+        {{"--record=a.mkv", "--size=2x2", "--fps=1", "--crf=0", "--preset=placebo", "--seconds=2.5"}, "a.mkv", -1, 2, 2, 1,
+         0.0, "placebo", 2.5},
+        {{"--preset", "ultrafast", "--crf", "20.5", "--record", "a.mov", "--seconds", "350"}, "a.mov", -1, 0, 0, 60, 20.5,
+         "ultrafast", 350.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c.args));
+        const CommandLine command = parse(c.args);
+        ASSERT_FALSE(command.exitNow) << command.errors;
+        const qv::record::EncoderSettings& r = command.options.record;
+        EXPECT_EQ(r.path, c.path);
+        EXPECT_EQ(command.options.modeIndex, c.mode);
+        EXPECT_EQ(r.width, c.width);
+        EXPECT_EQ(r.height, c.height);
+        EXPECT_EQ(r.frameRate, c.fps);
+        EXPECT_DOUBLE_EQ(r.quality, c.quality);
+        EXPECT_EQ(r.preset, c.preset);
+        EXPECT_DOUBLE_EQ(command.options.show.endAfterSeconds, c.seconds);
+    }
+}
+
+TEST(CommandLine, BadRecordingFormsNameTheOptionAndEndWithTwo)
+{
+    struct Case {
+        std::initializer_list<const char*> args;
+        const char* firstLine;
+    };
+    const Case cases[] = {
+        {{"--record"}, "quelvane: --record: a value is missing"},
+        {{"--size", "640x480"}, "quelvane: --size: only a recording takes it (--record FILE)"},
+        {{"--fps", "30"}, "quelvane: --fps: only a recording takes it"},
+        {{"--crf", "18"}, "quelvane: --crf: only a recording takes it"},
+        {{"--preset", "fast"}, "quelvane: --preset: only a recording takes it"},
+        {{"--record", "a.mp4", "--size", "641x480"}, "quelvane: --size: '641x480' is not a size WIDTHxHEIGHT of even numbers"},
+        {{"--record", "a.mp4", "--size", "7682x4320"}, "quelvane: --size: '7682x4320' is not a size"},
+        {{"--record", "a.mp4", "--size", "7680x4322"}, "quelvane: --size: '7680x4322' is not a size"},
+        {{"--record", "a.mp4", "--size", "0x0"}, "quelvane: --size: '0x0' is not a size"},
+        {{"--record", "a.mp4", "--size", "640*480"}, "quelvane: --size: '640*480' is not a size"},
+        {{"--record", "a.mp4", "--size", "640x480", "--mode", "2"}, "quelvane: --size: give the recording's size with --mode"},
+        {{"--record", "a.mp4", "--fps", "0"}, "quelvane: --fps: '0' is not a whole number of frames per second from 1 to 240"},
+        {{"--record", "a.mp4", "--fps", "241"}, "quelvane: --fps: '241' is not a whole number"},
+        {{"--record", "a.mp4", "--fps", "29.97"}, "quelvane: --fps: '29.97' is not a whole number"},
+        {{"--record", "a.mp4", "--crf", "-1"}, "quelvane: --crf: '-1' is not a quality factor"},
+        {{"--record", "a.mp4", "--crf", "high"}, "quelvane: --crf: 'high' is not a quality factor"},
+        {{"--record", "a.mp4", "--crf", "52"}, "quelvane: --crf: '52' is above 51"},
+        {{"--record", "a.webm", "--crf", "64"}, "quelvane: --crf: '64' is above 63"},
+        {{"--record", "a.mp4", "--preset", "warp"}, "quelvane: --preset: 'warp' is not a preset (ultrafast, superfast"},
+        {{"--record", "a.mp4", "--windowed"}, "quelvane: --windowed: not for a recording"},
+        {{"--record", "a.mp4", "--display", "0"}, "quelvane: --display: not for a recording"},
+        {{"--record", "a.mp4", "--no-sound"}, "quelvane: --no-sound: not for a recording"},
+        {{"--record", "a.mp4", "--controls"}, "quelvane: --controls: not for a recording"},
+        {{"--record", "a.mp4", "--seconds", "0"}, "quelvane: --seconds: '0' is not a number of seconds above 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c.args));
+        const CommandLine command = parse(c.args);
+        ASSERT_TRUE(command.exitNow);
+        EXPECT_EQ(command.exitStatus, 2);
         const std::vector<std::string> errorLines = lines(command.errors);
         ASSERT_EQ(errorLines.size(), 2u) << command.errors;
         EXPECT_EQ(errorLines[0].rfind(c.firstLine, 0), 0u) << errorLines[0];

@@ -65,8 +65,14 @@ TEST(CommandLineX11, GoodFormsStartTheShowTheyAskFor)
                 << "--mode skips the dialog";
         }
 
+        // A full-screen window at a mode the server lacks is grown to cover the screen just
+        // after it appears: give a loaded machine a moment before reading its final geometry.
         WindowGeometry g;
         ASSERT_TRUE(windowGeometry(window, g));
+        for (int i = 0; i < 50 && (g.width != c.width || g.height != c.height); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ASSERT_TRUE(windowGeometry(window, g));
+        }
         EXPECT_EQ(g.width, c.width);
         EXPECT_EQ(g.height, c.height);
         EXPECT_NE(windowClass(window).find(c.fullScreen ? "QuelvaneWinFSClass" : "\"QuelvaneWinClass\""),
