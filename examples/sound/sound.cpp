@@ -46,14 +46,19 @@ public:
 
     void update() override
     {
+        // The newest whole buffer of played samples (floats from 0 to 1, silence at 0.5).
+        audio::PcmBufferTRef capture = mTrack->latestCapture();
+        if (capture && !mTrack->isPaused()) // nothing played yet, or nothing new while paused
+            analyse(capture);
         if (!mTrack->isRunning()) { // played to its end: start it over
             mTrack->seekTo(0.0);
             mTrack->start();
         }
-        // The newest whole buffer of played samples (floats from 0 to 1, silence at 0.5).
-        audio::PcmBufferTRef capture = mTrack->latestCapture();
-        if (!capture || mTrack->isPaused())
-            return; // nothing played yet, or nothing new while paused
+    }
+
+    // The level of a capture, and its spectrum as bars (0 to 1).
+    void analyse(const audio::PcmBufferTRef& capture)
+    {
         audio::PcmBlockRef block = capture->interleavedSamples();
         const uint32_t channels = block->channelCount, frames = std::min<uint32_t>(block->frameCount, kBlockFrames);
         std::fill(mMono.begin(), mMono.end(), 0.0f);

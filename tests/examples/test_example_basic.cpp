@@ -110,7 +110,7 @@ TEST(ExampleBasic, ClockInputResizeAndEscapeShowInThePicture)
     };
     App::run(std::move(app));
 
-    // Escape ends the run after the frame in which it arrived (events come before the update).
+    // Escape, pushed during a frame, arrives in the next pass, which ends the run without drawing.
     ASSERT_GT(resizedAt, 20) << "no resize event";
     EXPECT_EQ(lastFrame, escapeAt);
 
