@@ -32,10 +32,10 @@ qv_framework_library(qv_core core HEADERS
   core/Vector.h)
 qv_framework_library(qv_app app HEADERS
   app/App.h app/AppBasic.h app/CallbackList.h app/Clock.h app/DefaultMatricesGl.h app/DefaultProjection.h
-  app/Display.h app/Event.h app/KeyCodes.h app/QuitSignals.h app/Renderer.h app/RendererGl.h
-  app/Resources.h app/Timer.h)
+  app/Display.h app/Event.h app/FrameDriver.h app/KeyCodes.h app/QuitSignals.h app/Renderer.h
+  app/RendererGl.h app/Resources.h app/Timer.h)
 qv_framework_library(qv_gl gl HEADERS
-  gl/Fbo.h gl/Font.h gl/Gl.h gl/Texture.h gl/TextureFont.h)
+  gl/Fbo.h gl/Font.h gl/Gl.h gl/PixelReadback.h gl/Texture.h gl/TextureFont.h)
 qv_framework_library(qv_audio audio HEADERS
   audio/Device.h audio/DeviceManual.h audio/DeviceNull.h audio/Io.h audio/IoException.h audio/IoRegistrar.h
   audio/Output.h audio/OutputImplSdl.h audio/PcmBuffer.h audio/WaveFormat.h)
@@ -43,6 +43,8 @@ qv_framework_library(qv_params params HEADERS
   params/ParamPanel.h params/TweakBar.h)
 qv_framework_library(qv_analysis analysis HEADERS
   presentation/Kiss.h)
+qv_framework_library(qv_record record HEADERS
+  record/Encoder.h record/RecordOptions.h record/Recorder.h record/RunOrRecord.h)
 
 # Quelvane::Quelvane: every library at once.
 get_property(qv_framework_targets GLOBAL PROPERTY QV_FRAMEWORK_TARGETS)
@@ -68,7 +70,7 @@ install(FILES "${PROJECT_BINARY_DIR}/package/QuelvaneConfig.cmake"
 # quelvane.pc: the libraries in link order, every dependency's module as a requirement (the
 # libraries are static, so a program links what they use).
 set(QV_PC_LIBS "")
-foreach(name params analysis gl audio app core)
+foreach(name record params analysis gl audio app core)
   string(APPEND QV_PC_LIBS " -lquelvane_${name}")
 endforeach()
 # The prefix is found from the file's own place, so the same file serves any install prefix.

@@ -41,12 +41,14 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # so the package brings the development packages of every library they use.
 set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libsdl2-dev, libepoxy-dev, libmpg123-dev, libfreetype-dev, \
-libharfbuzz-dev, libfontconfig-dev, libkissfft-dev, libimgui-dev, libx11-dev, libgl-dev, pkg-config")
+libharfbuzz-dev, libfontconfig-dev, libkissfft-dev, libimgui-dev, libx11-dev, libgl-dev, libavformat-dev, \
+libavcodec-dev, libswscale-dev, libswresample-dev, libavutil-dev, pkg-config")
 set(CPACK_DEBIAN_DEV_DESCRIPTION "framework of the Quelvane show (development files)
 Quelvane's show runs on a small framework of its own: the application
 lifecycle and main loop, window and input over SDL2, OpenGL helpers,
 textures, framebuffers and texture fonts, audio decoding and playback with
-a capture of what was played, a spectrum analyser and a parameter panel.
+a capture of what was played, a spectrum analyser, a parameter panel and an
+offline recorder that turns any show into a video file.
 
 This package holds its headers and static libraries, with a CMake package
 (find_package(Quelvane)) and a pkg-config file (quelvane), for shows of

@@ -3,11 +3,11 @@
 #include "app/RendererGl.h"
 #include "gl/Gl.h"
 #include "gl/TextureFont.h"
+#include "record/RunOrRecord.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -96,12 +96,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    try {
-        // The framework owns the app from here, runs it to its end and destroys it.
-        app::launchApp(std::make_unique<BasicApp>(), std::make_shared<app::RendererGl>(), "basic", argc, argv);
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "basic: %s\n", e.what());
-        return 1;
-    }
+    // Runs the app in its window until it quits; launchApp owns it from here and destroys it at
+    // the end. With --record FILE [--seconds S] it is recorded into a video file instead.
+    return record::runOrRecord(std::make_unique<BasicApp>(), std::make_shared<app::RendererGl>(), "basic", argc, argv);
 }

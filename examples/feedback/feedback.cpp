@@ -7,10 +7,9 @@
 #include "gl/Gl.h"
 #include "gl/TextureFont.h"
 #include "params/ParamPanel.h"
+#include "record/RunOrRecord.h"
 
 #include <cmath>
-#include <cstdio>
-#include <exception>
 #include <memory>
 
 using namespace qv;
@@ -101,11 +100,5 @@ private:
 
 int main(int argc, char** argv)
 {
-    try {
-        app::launchApp(std::make_unique<FeedbackApp>(), std::make_shared<app::RendererGl>(), "feedback", argc, argv);
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "feedback: %s\n", e.what());
-        return 1;
-    }
+    return record::runOrRecord(std::make_unique<FeedbackApp>(), std::make_shared<app::RendererGl>(), "feedback", argc, argv);
 }

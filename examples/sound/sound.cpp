@@ -6,12 +6,11 @@
 #include "audio/Output.h"
 #include "gl/Gl.h"
 #include "presentation/Kiss.h"
+#include "record/RunOrRecord.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <deque>
-#include <exception>
 #include <memory>
 #include <vector>
 
@@ -122,11 +121,5 @@ private:
 
 int main(int argc, char** argv)
 {
-    try {
-        app::launchApp(std::make_unique<SoundApp>(), std::make_shared<app::RendererGl>(), "sound", argc, argv);
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "sound: %s\n", e.what());
-        return 1;
-    }
+    return record::runOrRecord(std::make_unique<SoundApp>(), std::make_shared<app::RendererGl>(), "sound", argc, argv);
 }

@@ -2,8 +2,8 @@
 # Installs the framework (component dev) into a temporary prefix and builds against it what a
 # user would, with nothing of the source tree on the include path: every installed header, the
 # examples with their own CMakeLists.txt, an outside project (the sound example copied into a
-# folder of its own with the guide's ten-line CMakeLists.txt) which then runs headless, and a
-# program built with quelvane.pc alone.
+# folder of its own with the guide's ten-line CMakeLists.txt) which then runs headless and
+# records a second of itself, and a program built with quelvane.pc alone.
 # Usage: test_installed_framework.sh <build folder> <source folder>
 set -uo pipefail
 build="$1" source="$2"
@@ -73,6 +73,20 @@ lines=$(wc -l <"$work/outside/CMakeLists.txt")
 check "configure the outside project" "$work/outside.log" \
   cmake -S "$work/outside" -B "$work/outside/out" -DCMAKE_PREFIX_PATH="$prefix" "${launcher[@]}"
 check "build the outside project" "$work/outside-build.log" cmake --build "$work/outside/out"
+# Headless: no display, a sound driver that opens nothing; a second of it recorded.
+if (cd "$work/outside" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=nothing \
+    timeout 300 ./out/myshow --record "$work/outside/one.mp4" --seconds 1 >"$work/run.log" 2>&1); then
+  if grep -q "^wrote $work/outside/one.mp4: 1.000 s, 640x360 at 60 fps, H.264/AAC in MP4, " "$work/run.log" &&
+    file -b "$work/outside/one.mp4" | grep -q "ISO Media"; then
+    echo "ok: the outside project runs headless: $(tail -n1 "$work/run.log")"
+  else
+    fail "the outside project's recording"
+    sed 's/^/    /' "$work/run.log"
+  fi
+else
+  fail "the outside project run headless"
+  sed 's/^/    /' "$work/run.log"
+fi
 
 # --- without CMake: quelvane.pc ----------------------------------------------------------------
 pcdir="$(dirname "$(find "$prefix" -name quelvane.pc | head -n1)")"
