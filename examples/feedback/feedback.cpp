@@ -40,7 +40,7 @@ public:
         }
         Font font(app::loadEmbeddedResource(kFontResource, kFontType), 48.0f);
         mCaption = gl::TextureFont::create(font, "Quelvane feedback");
-        // The panel edits the two floats in place, between frames; it must not outlive them.
+        // The panel edits the two floats in place, between frames (its callbacks see the input first).
         mPanel = params::ParamPanel("feedback", Vec2i(240, 90), ColorA(0.2f, 0.2f, 0.3f, 0.7f));
         mPanel.addEntry("zoom", &mZoom, "min=0.9 max=1.1 step=0.001");
         mPanel.addEntry("turn", &mTurn, "min=-10 max=10 step=0.05");
@@ -94,8 +94,8 @@ private:
     gl::Fbo mFbo[2];
     int mCurrent = 0;
     gl::TextureFontRef mCaption;
+    float mZoom = 1.02f, mTurn = 2.0f; // declared before the panel, so they outlive it
     params::ParamPanel mPanel;
-    float mZoom = 1.02f, mTurn = 2.0f;
 };
 
 int main(int argc, char** argv)

@@ -45,44 +45,16 @@ public:
 
     void update() override
     {
-        // The newest whole buffer of played samples (floats from 0 to 1, silence at 0.5).
+        // The newest whole buffer of played samples (floats from 0 to 1, silence at 0.5), which the
+        // track's worker thread published and never writes again.
         audio::PcmBufferTRef capture = mTrack->latestCapture();
         if (capture && !mTrack->isPaused()) // nothing played yet, or nothing new while paused
             analyse(capture);
-        if (!mTrack->isRunning()) { // played to its end: start it over
+        // Played to its end: start it over (after the read, so that a recording never depends
+        // on how far the new worker got).
+        if (!mTrack->isRunning()) {
             mTrack->seekTo(0.0);
             mTrack->start();
-        }
-    }
-
-    // The level of a capture, and its spectrum as bars (0 to 1).
-    void analyse(const audio::PcmBufferTRef& capture)
-    {
-        audio::PcmBlockRef block = capture->interleavedSamples();
-        const uint32_t channels = block->channelCount, frames = std::min<uint32_t>(block->frameCount, kBlockFrames);
-        std::fill(mMono.begin(), mMono.end(), 0.0f);
-        double power = 0.0;
-        for (uint32_t i = 0; i < frames; ++i) { // the channels' mean, centred on 0
-            for (uint32_t c = 0; c < channels; ++c)
-                mMono[i] += (block->data[i * channels + c] - 0.5f) / float(channels);
-            power += double(mMono[i]) * mMono[i];
-        }
-        mLevels.push_back(float(std::sqrt(power / kBlockFrames)));
-        if (mLevels.size() > 300)
-            mLevels.pop_front();
-
-        // The spectrum's bins are kBlockFrames / kSampleRate apart; bars span 40 Hz to 16 kHz.
-        mKiss->setData(mMono.data());
-        mKiss->computeSpectrum();
-        for (int b = 0; b < kBarCount; ++b) {
-            const auto bin = [](double hz) { return int32_t(hz * kBlockFrames / kSampleRate); };
-            const int32_t lo = bin(40.0 * std::pow(400.0, double(b) / kBarCount));
-            const int32_t hi = std::max(lo + 1, bin(40.0 * std::pow(400.0, double(b + 1) / kBarCount)));
-            float peak = 0.0f;
-            for (int32_t i = lo; i < hi; ++i)
-                peak = std::max(peak, std::hypot(mKiss->realParts()[i], mKiss->imagParts()[i]));
-            const float decibels = 20.0f * std::log10(peak + 1e-9f); // 0 dB: a full-scale sine
-            mBars[b] = std::clamp((decibels + 66.0f) / 60.0f, 0.0f, 1.0f);
         }
     }
 
@@ -113,6 +85,37 @@ public:
     }
 
 private:
+    // The level of a capture, and its spectrum as bars (0 to 1).
+    void analyse(const audio::PcmBufferTRef& capture)
+    {
+        audio::PcmBlockRef block = capture->interleavedSamples();
+        const uint32_t channels = block->channelCount, frames = std::min<uint32_t>(block->frameCount, kBlockFrames);
+        std::fill(mMono.begin(), mMono.end(), 0.0f);
+        double power = 0.0;
+        for (uint32_t i = 0; i < frames; ++i) { // the channels' mean, centred on 0
+            for (uint32_t c = 0; c < channels; ++c)
+                mMono[i] += (block->data[i * channels + c] - 0.5f) / float(channels);
+            power += double(mMono[i]) * mMono[i];
+        }
+        mLevels.push_back(float(std::sqrt(power / kBlockFrames)));
+        if (mLevels.size() > 300)
+            mLevels.pop_front();
+
+        // The spectrum's bins are kSampleRate / kBlockFrames apart; bars span 40 Hz to 16 kHz.
+        mKiss->setData(mMono.data());
+        mKiss->computeSpectrum();
+        for (int b = 0; b < kBarCount; ++b) {
+            const auto bin = [](double hz) { return int32_t(hz * kBlockFrames / kSampleRate); };
+            const int32_t lo = bin(40.0 * std::pow(400.0, double(b) / kBarCount));
+            const int32_t hi = std::max(lo + 1, bin(40.0 * std::pow(400.0, double(b + 1) / kBarCount)));
+            float peak = 0.0f;
+            for (int32_t i = lo; i < hi; ++i)
+                peak = std::max(peak, std::hypot(mKiss->realParts()[i], mKiss->imagParts()[i]));
+            const float decibels = 20.0f * std::log10(peak + 1e-9f); // 0 dB: a full-scale sine
+            mBars[b] = std::clamp((decibels + 66.0f) / 60.0f, 0.0f, 1.0f);
+        }
+    }
+
     audio::TrackRef mTrack;
     quelvane::KissRef mKiss;
     std::vector<float> mMono, mBars;
