@@ -79,6 +79,7 @@ configure_file("${CMAKE_CURRENT_LIST_DIR}/quelvane.pc.in" "${PROJECT_BINARY_DIR}
 install(FILES "${PROJECT_BINARY_DIR}/package/quelvane.pc" DESTINATION "${QV_INSTALL_LIBDIR}/pkgconfig"
   COMPONENT dev)
 
-# The Debian package wants its own copyright and changelog beside the files.
-install(FILES "${PROJECT_SOURCE_DIR}/desktop/copyright" "${PROJECT_SOURCE_DIR}/desktop/changelog"
+# The guide, and the copyright and changelog a Debian package carries beside its files.
+install(FILES "${PROJECT_SOURCE_DIR}/docs/guide.md" "${PROJECT_SOURCE_DIR}/desktop/copyright"
+              "${PROJECT_SOURCE_DIR}/desktop/changelog"
   DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/quelvane-dev" COMPONENT dev)
