@@ -16,14 +16,10 @@ namespace {
 constexpr int32_t kMaxWidth = 7680;
 constexpr int32_t kMaxHeight = 4320;
 
-bool allDigits(const std::string& text)
+// Digits only, at least one.
+bool isWholeNumber(const std::string& text)
 {
-    if (text.empty())
-        return false;
-    for (char c : text)
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    return true;
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // The whole text as a finite number (no leading space), or NaN.
@@ -48,7 +44,7 @@ std::string secondsProblem(const std::string& text)
 bool parseSize(const std::string& text, int32_t& width, int32_t& height)
 {
     const std::size_t x = text.find('x');
-    if (x == std::string::npos || !allDigits(text.substr(0, x)) || !allDigits(text.substr(x + 1)) || x > 5 ||
+    if (x == std::string::npos || !isWholeNumber(text.substr(0, x)) || !isWholeNumber(text.substr(x + 1)) || x > 5 ||
         text.size() - x - 1 > 5)
         return false;
     width = int32_t(std::atoi(text.substr(0, x).c_str()));
@@ -68,7 +64,7 @@ std::string sizeProblem(const std::string& text)
 
 std::string fpsProblem(const std::string& text)
 {
-    if (allDigits(text) && text.size() <= 3) {
+    if (isWholeNumber(text) && text.size() <= 3) {
         const int fps = std::atoi(text.c_str());
         if (fps >= 1 && fps <= 240)
             return {};

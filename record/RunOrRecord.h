@@ -1,17 +1,12 @@
 // A program's entry for its app: the app on screen, or recorded into a video file when the command line asks.
 #pragma once
 
-#include "record/Encoder.h"
+#include "record/Recorder.h"
 
 #include <memory>
 #include <string>
 
 namespace qv {
-namespace app {
-class App;
-class Renderer;
-} // namespace app
-
 namespace record {
 
 // What a program's command line asks for.
