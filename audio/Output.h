@@ -19,8 +19,13 @@ public:
     virtual void start() = 0;
     // Stops playback and drops queued chunks; callable from any thread, twice is the same as once.
     virtual void halt() = 0;
-    // True from start until halt or the end of the data.
+    // True from start until halt or the end of the data (also while paused).
     virtual bool isRunning() const = 0;
+    // Pauses a running track where it is, its queued chunks kept, or resumes it from there;
+    // does nothing while the track is not running. halt and a new start clear the pause.
+    virtual void setPaused(bool paused) = 0;
+    // True while a running track is paused.
+    virtual bool isPaused() const = 0;
     // Sets the gain, clamped to 0..1.
     virtual void setGain(float gain) = 0;
     virtual float gain() const = 0;

@@ -70,6 +70,8 @@ public:
     void start() override;
     void halt() override;
     bool isRunning() const override { return mRunning; }
+    void setPaused(bool paused) override;
+    bool isPaused() const override { return mPaused && mRunning; }
     void setGain(float gain) override;
     float gain() const override;
     double position() const override;
@@ -118,6 +120,7 @@ private:
 
     std::atomic<bool> mRepeat{false};
     std::atomic<bool> mRunning{false};
+    std::atomic<bool> mPaused{false};
     int32_t mTrackId;
     SourceRef mSource;
     LoaderRef mLoader;

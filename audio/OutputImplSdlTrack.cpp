@@ -120,6 +120,7 @@ void OutputImplSdl::Track::start()
     if (mWorker.joinable())
         mWorker.join(); // a worker that halted itself at the end of the data
     mRunning = true;
+    mPaused = false;
     mBufferEndEvent.setWaiterGone(false);
     try {
         mWorker = std::thread(&Track::fillLoop, this);
@@ -152,6 +153,19 @@ void OutputImplSdl::Track::halt()
     if (mWorker.joinable())
         mWorker.join();
     mVoice->flush();
+}
+
+void OutputImplSdl::Track::setPaused(bool paused)
+{
+    std::lock_guard<std::mutex> control(mControlLock);
+    if (!mRunning || mPaused == paused)
+        return;
+    // The voice keeps its queue while stopped; a worker waiting for room simply waits longer.
+    mPaused = paused;
+    if (paused)
+        mVoice->stop();
+    else
+        mVoice->start();
 }
 
 void OutputImplSdl::Track::setGain(float gain)

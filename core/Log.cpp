@@ -13,11 +13,10 @@ void writeLine(const std::string& line)
     std::fflush(stderr);
 }
 
-} // namespace
-
-std::string formatLine(const char* subsystem, const std::string& message)
+// "program: [subsystem: ]message" on one line.
+std::string lineOf(const std::string& program, const char* subsystem, const std::string& message)
 {
-    std::string line = std::string(kProgram) + ": ";
+    std::string line = program + ": ";
     if (subsystem)
         line += std::string(subsystem) + ": ";
     for (char c : message)
@@ -26,8 +25,17 @@ std::string formatLine(const char* subsystem, const std::string& message)
     return line;
 }
 
+} // namespace
+
+std::string formatLine(const char* subsystem, const std::string& message)
+{
+    return lineOf(kProgram, subsystem, message);
+}
+
 void warning(const char* subsystem, const std::string& message) { writeLine(formatLine(subsystem, message)); }
 
 void error(const std::string& message) { writeLine(formatLine(nullptr, message)); }
+
+void error(const std::string& program, const std::string& message) { writeLine(lineOf(program, nullptr, message)); }
 
 } // namespace qv::log

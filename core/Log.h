@@ -20,5 +20,7 @@ void warning(const char* subsystem, const std::string& message);
 
 // A failure of the program as a whole, reported where the program ends: "quelvane: message".
 void error(const std::string& message);
+// The same for another program built on the framework: "program: message".
+void error(const std::string& program, const std::string& message);
 
 } // namespace qv::log

@@ -96,6 +96,9 @@ enum TwParamValueType : int { TW_PARAM_INT32 = 0, TW_PARAM_FLOAT = 1, TW_PARAM_D
 int TwGetParam(TwBar* bar, const char* varName, const char* paramName, TwParamValueType paramValueType,
                unsigned int outValueMaxCount, void* outValues);
 
+// The live bar of that name, or null.
+TwBar* TwGetBarByName(const char* barName);
+
 // The text of the last error, empty when none.
 const char* TwGetLastError();
 

@@ -1,4 +1,4 @@
-// Reading back the tweak bars' parameters and the last error.
+// Reading back the tweak bars' parameters, finding a bar by name, and the last error.
 #include "params/TweakBar.h"
 
 #include "params/TweakBarState.h"
@@ -85,6 +85,11 @@ int TwGetParam(TwBar* bar, const char* varName, const char* paramName, TwParamVa
         return n;
     }
     return fail("parameter " + name + " cannot be read as the type asked for");
+}
+
+TwBar* TwGetBarByName(const char* barName)
+{
+    return library().initialised && barName ? findBarByName(barName) : nullptr;
 }
 
 const char* TwGetLastError() { return library().lastError.c_str(); }

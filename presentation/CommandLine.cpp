@@ -5,6 +5,7 @@
 #include "presentation/DisplayModes.h"
 #include "presentation/Version.h"
 #include "record/Encoder.h"
+#include "record/RecordOptions.h"
 
 #include <CLI/CLI.hpp>
 
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace quelvane {
+
+using qv::record::formatQuality;
 
 namespace {
 
@@ -46,85 +49,11 @@ std::string modeProblem(const std::string& text)
            std::to_string(kDisplayModeCount - 1) + ")";
 }
 
-std::string secondsProblem(const std::string& text)
-{
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double value = text.empty() || std::isspace(static_cast<unsigned char>(text[0])) ? 0.0 : std::strtod(begin, &end);
-    if (end == begin + text.size() && !text.empty() && std::isfinite(value) && value > 0.0)
-        return {};
-    return "'" + text + "' is not a number of seconds above 0";
-}
-
 std::string displayProblem(const std::string& text)
 {
     if (allDigits(text) && text.size() <= 4)
         return {};
     return "'" + text + "' is not a display number (0 is the main display, then 1, 2, ...)";
-}
-
-// The size of a recording: WIDTHxHEIGHT, even numbers up to 7680 x 4320.
-constexpr int32_t kMaxRecordWidth = 7680;
-constexpr int32_t kMaxRecordHeight = 4320;
-
-bool parseSize(const std::string& text, int32_t& width, int32_t& height)
-{
-    const std::size_t x = text.find('x');
-    if (x == std::string::npos || !allDigits(text.substr(0, x)) || !allDigits(text.substr(x + 1)) || x > 5 ||
-        text.size() - x - 1 > 5)
-        return false;
-    width = int32_t(std::atoi(text.substr(0, x).c_str()));
-    height = int32_t(std::atoi(text.substr(x + 1).c_str()));
-    return true;
-}
-
-std::string sizeProblem(const std::string& text)
-{
-    int32_t width = 0, height = 0;
-    if (parseSize(text, width, height) && width > 0 && height > 0 && width % 2 == 0 && height % 2 == 0 &&
-        width <= kMaxRecordWidth && height <= kMaxRecordHeight)
-        return {};
-    return "'" + text + "' is not a size WIDTHxHEIGHT of even numbers up to " + std::to_string(kMaxRecordWidth) + "x" +
-           std::to_string(kMaxRecordHeight);
-}
-
-std::string fpsProblem(const std::string& text)
-{
-    if (allDigits(text) && text.size() <= 3) {
-        const int fps = std::atoi(text.c_str());
-        if (fps >= 1 && fps <= 240)
-            return {};
-    }
-    return "'" + text + "' is not a whole number of frames per second from 1 to 240";
-}
-
-std::string qualityProblem(const std::string& text)
-{
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double value = text.empty() || std::isspace(static_cast<unsigned char>(text[0])) ? -1.0 : std::strtod(begin, &end);
-    if (end == begin + text.size() && !text.empty() && std::isfinite(value) && value >= 0.0)
-        return {};
-    return "'" + text + "' is not a quality factor (0 for the best; 51 the most for H.264, 63 for VP9)";
-}
-
-std::string presetProblem(const std::string& text)
-{
-    std::string list;
-    for (const std::string& name : qv::record::presetNames()) {
-        if (name == text)
-            return {};
-        list += (list.empty() ? "" : ", ") + name;
-    }
-    return "'" + text + "' is not a preset (" + list + ")";
-}
-
-// A quality factor as the user would write it ("18", "20.5").
-std::string formatQuality(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
 }
 
 // A usage error: the line saying what was wrong, then where to look.
@@ -191,7 +120,7 @@ void addCommandLineOptions(CLI::App& app, CommandLineOptions& options)
         ->type_name("N");
     app.add_option("--seconds", options.show.endAfterSeconds,
                    "End the show after S seconds of its own time (S > 0)")
-        ->check(textCheck(secondsProblem))
+        ->check(textCheck(qv::record::secondsProblem))
         ->type_name("S");
     app.add_flag("--no-sound", options.noSound, "Open no sound device; the show runs silently");
     app.add_flag("--controls", options.show.controls,
@@ -203,23 +132,23 @@ void addCommandLineOptions(CLI::App& app, CommandLineOptions& options)
                    " to its end or for --seconds (.mp4 .mkv .mov: H.264 and AAC; .webm: VP9 and Opus)")
         ->type_name("FILE");
     app.add_option_function<std::string>(
-           "--size", [&record](const std::string& text) { parseSize(text, record.width, record.height); },
+           "--size", [&record](const std::string& text) { qv::record::parseSize(text, record.width, record.height); },
            "Picture size of a recording, even numbers up to 7680x4320 (default: the --mode's, else 1920x1080)")
-        ->check(textCheck(sizeProblem))
+        ->check(textCheck(qv::record::sizeProblem))
         ->type_name("WIDTHxHEIGHT");
     app.add_option("--fps", record.frameRate, "Frames per second of a recording, 1 to 240 (default 60)")
-        ->check(textCheck(fpsProblem))
+        ->check(textCheck(qv::record::fpsProblem))
         ->type_name("N");
     app.add_option("--crf", record.quality,
                    "Quality factor of a recording's video, lower is better (default " +
                        formatQuality(qv::record::defaultQuality(".mp4")) + " for H.264, 0-51; " +
                        formatQuality(qv::record::defaultQuality(".webm")) + " for VP9, 0-63)")
-        ->check(textCheck(qualityProblem))
+        ->check(textCheck(qv::record::qualityProblem))
         ->type_name("Q");
     app.add_option("--preset", record.preset,
                    "Speed preset of a recording's video encoder, ultrafast to placebo (default " +
                        qv::record::defaultPreset() + ")")
-        ->check(textCheck(presetProblem))
+        ->check(textCheck(qv::record::presetProblem))
         ->type_name("P");
 }
 

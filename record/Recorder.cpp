@@ -74,25 +74,38 @@ private:
     audio::OutputImplRef mPrevious;
 };
 
+// Opens the file and the thread that encodes into it.
+std::unique_ptr<EncodeWorker> openWorker(const RecordSettings& settings, const EncoderSettings& e)
+{
+    return std::make_unique<EncodeWorker>(settings.encoderFactory ? settings.encoderFactory(e) : openEncoder(e),
+                                          e.height, std::size_t(e.width) * 4, settings.queuedPictures);
+}
+
 // Paces the app's frames: the clock, the sound of each frame, the read-back of each picture.
 class RecordingDriver : public app::FrameDriver {
 public:
+    // The worker is made here at the first frame when the settings leave the picture size to the window.
     RecordingDriver(const RecordSettings& settings, std::shared_ptr<app::DrivenClock> clock,
                     std::shared_ptr<audio::DeviceManual> device, std::shared_ptr<audio::OutputImplSdl> output,
-                    EncodeWorker& worker, Progress& progress)
-        : mSettings(settings), mClock(std::move(clock)), mDevice(std::move(device)), mOutput(std::move(output)),
-          mWorker(worker), mProgress(progress)
+                    std::unique_ptr<EncodeWorker>& worker, Progress& progress)
+        : mSettings(settings), mEncoder(settings.encoder), mClock(std::move(clock)), mDevice(std::move(device)),
+          mOutput(std::move(output)), mWorker(worker), mProgress(progress)
     {
     }
 
     bool beginFrame(app::App& app, uint64_t index) override
     {
-        if (app::quitSignal() != 0 || mWorker.failed())
+        if (app::quitSignal() != 0 || (mWorker && mWorker->failed()))
             return false;
         if (mSettings.frameLimit > 0 && index >= mSettings.frameLimit)
             return false;
-        const EncoderSettings& e = mSettings.encoder;
+        EncoderSettings& e = mEncoder;
         if (index == 0) {
+            if (!mWorker) {
+                e.width = app.windowWidth();
+                e.height = app.windowHeight();
+                mWorker = openWorker(mSettings, e);
+            }
             if (app.windowWidth() != e.width || app.windowHeight() != e.height)
                 throw RecorderException("cannot record to '" + e.path + "': the window came out " +
                                         std::to_string(app.windowWidth()) + "x" + std::to_string(app.windowHeight()) +
@@ -110,14 +123,13 @@ public:
         mDevice->renderFed(sound.data(), frames, [this] { mOutput->waitForIdleTracks(); });
         // The workers refill what was played before the update looks at the captures.
         mOutput->waitForIdleTracks();
-        return mWorker.pushSound(std::move(sound), frames);
+        return mWorker->pushSound(std::move(sound), frames);
     }
 
     void endFrame(app::App&, uint64_t index) override
     {
         if (!mReadback)
-            mReadback = std::make_unique<gl::PixelReadback>(mSettings.encoder.width, mSettings.encoder.height,
-                                                            mSettings.readbackDepth);
+            mReadback = std::make_unique<gl::PixelReadback>(mEncoder.width, mEncoder.height, mSettings.readbackDepth);
         mReadback->read(index, [this](uint64_t, const uint8_t* rows, std::size_t rowBytes) { take(rows, rowBytes); });
         ++mFramesDrawn;
         mProgress.update(mFramesDrawn);
@@ -132,20 +144,23 @@ public:
     }
 
     uint64_t framesDrawn() const { return mFramesDrawn; }
+    // The encoder's settings with the picture size recorded.
+    const EncoderSettings& encoder() const { return mEncoder; }
 
 private:
     void take(const uint8_t* rows, std::size_t rowBytes)
     {
-        std::vector<uint8_t> buffer = mWorker.pictureBuffer();
-        std::memcpy(buffer.data(), rows, rowBytes * std::size_t(mSettings.encoder.height));
-        mWorker.pushPicture(std::move(buffer));
+        std::vector<uint8_t> buffer = mWorker->pictureBuffer();
+        std::memcpy(buffer.data(), rows, rowBytes * std::size_t(mEncoder.height));
+        mWorker->pushPicture(std::move(buffer));
     }
 
     const RecordSettings& mSettings;
+    EncoderSettings mEncoder;
     std::shared_ptr<app::DrivenClock> mClock;
     std::shared_ptr<audio::DeviceManual> mDevice;
     std::shared_ptr<audio::OutputImplSdl> mOutput;
-    EncodeWorker& mWorker;
+    std::unique_ptr<EncodeWorker>& mWorker;
     Progress& mProgress;
     std::unique_ptr<gl::PixelReadback> mReadback;
     uint64_t mFramesDrawn = 0;
@@ -174,14 +189,17 @@ RecordResult recordApp(std::unique_ptr<app::App> app, std::shared_ptr<app::Rende
 {
     if (!app)
         throw std::invalid_argument("recordApp: no application object");
-    const EncoderSettings& e = settings.encoder;
     app::catchQuitSignals();
-    EncodeWorker worker(settings.encoderFactory ? settings.encoderFactory(e) : openEncoder(e), e.height,
-                        std::size_t(e.width) * 4, settings.queuedPictures);
+    // A size given: the file is made now, so that a file that cannot be made stops the run before
+    // any window opens.
+    std::unique_ptr<EncodeWorker> worker;
+    if (settings.encoder.width != 0 || settings.encoder.height != 0)
+        worker = openWorker(settings, settings.encoder);
+    const EncoderSettings& asked = settings.encoder;
     Progress progress(settings.report, settings.expectedFrames ? settings.expectedFrames : settings.frameLimit,
-                      e.frameRate);
+                      asked.frameRate);
 
-    auto device = std::make_shared<audio::DeviceManual>(e.channelCount, e.sampleRate);
+    auto device = std::make_shared<audio::DeviceManual>(asked.channelCount, asked.sampleRate);
     auto output = std::make_shared<audio::OutputImplSdl>(device);
     auto clock = std::make_shared<app::DrivenClock>();
     auto driver = std::make_shared<RecordingDriver>(settings, clock, device, output, worker, progress);
@@ -193,23 +211,27 @@ RecordResult recordApp(std::unique_ptr<app::App> app, std::shared_ptr<app::Rende
         try {
             app::launchApp(std::move(app), std::move(renderer), settings.title);
         } catch (...) {
-            worker.abandon();
+            if (worker)
+                worker->abandon();
             progress.end(driver->framesDrawn());
             throw;
         }
     }
     const uint64_t frames = driver->framesDrawn();
     progress.end(frames);
+    const EncoderSettings& e = driver->encoder();
+    if (!worker)
+        throw RecorderException("cannot record to '" + e.path + "': the app ended before its first frame");
 
     RecordResult result;
     result.interruptedBy = app::quitSignal();
     if (result.interruptedBy != 0)
         progress.say(std::string("interrupted by ") + signalName(result.interruptedBy) + ": the recording ends after " +
                      std::to_string(frames) + " frames");
-    result.bytes = worker.finish();
+    result.bytes = worker->finish();
     result.frames = frames;
     result.seconds = double(frames) / double(e.frameRate);
-    result.description = worker.description();
+    result.description = worker->description();
     char line[160];
     std::snprintf(line, sizeof(line), ": %.3f s, %s at %d fps, %s, %llu bytes", result.seconds, sizeText(e).c_str(),
                   int(e.frameRate), result.description.c_str(), (unsigned long long)result.bytes);

@@ -26,7 +26,8 @@ public:
 
 // How to record.
 struct RecordSettings {
-    // The file, the picture size (the app's window must come out this size), the frame rate,
+    // The file, the picture size (the app's window must come out this size; 0 x 0 takes the
+    // size it comes out, and the file is then made once the window exists), the frame rate,
     // the sound's format (the manual sound device the app plays through takes it) and the
     // video encoder's quality and preset.
     EncoderSettings encoder;

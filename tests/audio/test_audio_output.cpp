@@ -271,6 +271,45 @@ TEST_F(TrackTest, TwoTracksOnOneSourcePlayIndependently)
     EXPECT_TRUE(std::equal(rest.begin(), rest.end(), ref.samples.end() - rest.size()));
 }
 
+TEST_F(TrackTest, PauseKeepsTheQueueAndResumesWhereItStopped)
+{
+    auto track = output->addSourceTrack(source, false);
+    track->setPaused(true);
+    EXPECT_FALSE(track->isPaused()) << "a track that is not running cannot be paused";
+    track->start();
+    std::vector<int16_t> played(2 * 5000);
+    uint32_t pulled = 0;
+    while (pulled < 5000) {
+        const uint32_t n = device->renderQueued(played.data() + 2 * pulled, 5000 - pulled);
+        pulled += n;
+        if (n == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    track->setPaused(true);
+    EXPECT_TRUE(track->isPaused());
+    EXPECT_TRUE(track->isRunning());
+    std::vector<int16_t> block(2 * 1024);
+    EXPECT_EQ(device->renderQueued(block.data(), 1024), 0u) << "nothing plays while paused";
+    EXPECT_EQ(device->render(64), std::vector<int16_t>(128, 0));
+
+    track->setPaused(false);
+    EXPECT_FALSE(track->isPaused());
+    const auto rest = playOut(*device, *track);
+    played.insert(played.end(), rest.begin(), rest.end());
+    EXPECT_EQ(played, ref.samples) << "no sample is lost or doubled across the pause";
+
+    // A halt clears the pause, and a new start plays at once.
+    track->seekTo(0.0);
+    track->start();
+    track->setPaused(true);
+    track->halt();
+    EXPECT_FALSE(track->isPaused());
+    track->seekTo(0.0);
+    track->start();
+    EXPECT_FALSE(track->isPaused());
+    EXPECT_EQ(playOut(*device, *track), ref.samples);
+}
+
 TEST_F(TrackTest, GainSeekHaltAndTableRules)
 {
     auto track = output->addSourceTrack(source, false);

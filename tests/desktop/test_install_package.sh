@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and checks every installed file with its validator,
-# then makes the Debian package with cpack and checks its files, its Depends and lintian's verdict.
+# Installs the build's program into a temporary prefix and checks every installed file with its
+# validator, then makes the Debian packages with cpack (quelvane, and quelvane-dev with the
+# framework) and checks their files, their Depends and lintian's verdict.
 # Usage: test_install_package.sh <build folder> <application id> <version> <release date>
 set -uo pipefail
 build="$1" id="$2" version="$3" released="$4"
@@ -34,13 +35,13 @@ same() {
 }
 
 for tool in cmake cpack desktop-file-validate appstreamcli man rsvg-convert file dpkg-deb dpkg-parsechangelog \
-  lintian objdump ldconfig; do
+  lintian objdump ldconfig pkg-config; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (tools/deps.sh installs it)"; exit 1; }
 done
 
 # --- cmake --install into a prefix ---------------------------------------------------------------
 prefix="$work/prefix"
-check "cmake --install" cmake --install "$build" --prefix "$prefix"
+check "cmake --install --component runtime" cmake --install "$build" --prefix "$prefix" --component runtime
 desktop="share/applications/$id.desktop"
 metainfo="share/metainfo/$id.metainfo.xml"
 svg="share/icons/hicolor/scalable/apps/$id.svg"
@@ -142,8 +143,32 @@ check "packaged metainfo is valid" appstreamcli validate --no-net "$work/root/us
 man --warnings -l "$work/root/usr/$manpage.gz" >/dev/null 2>"$work/man.err"
 same "packaged manual page has no warnings" "" "$(cat "$work/man.err")"
 
+# --- the quelvane-dev package: what `cmake --install --component dev` puts in place ------------
+devdeb="$work/package/quelvane-dev_${version}_${arch}.deb"
+check "cmake --install --component dev" cmake --install "$build" --prefix "$work/dev" --component dev
+if [[ -f "$devdeb" ]]; then
+  same "dev package files" \
+    "$(cd "$work/dev" && find . -type f | sed 's|^\./|usr/|; s|/changelog$|/changelog.gz|' | sort)" \
+    "$(dpkg-deb -c "$devdeb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./||' | sort)"
+  same "dev package name" "quelvane-dev" "$(dpkg-deb -f "$devdeb" Package)"
+  same "dev package section" "libdevel" "$(dpkg-deb -f "$devdeb" Section)"
+  check "dev package has a short and a long description" \
+    bash -c "test \"\$(dpkg-deb -f '$devdeb' Description | wc -l)\" -ge 3"
+  # Depends names the package of every pkg-config module quelvane.pc requires.
+  devdepends="$(dpkg-deb -f "$devdeb" Depends | tr ',' '\n' | awk '{print $1}')"
+  pc="$(find "$work/dev" -name quelvane.pc)"
+  unlisted=""
+  for module in $(sed -n 's/^Requires: //p' "$pc"); do
+    owner="$(dpkg -S "$(pkg-config --variable=pcfiledir "$module")/$module.pc" 2>/dev/null | head -n1 | cut -d: -f1)"
+    grep -qxF "${owner:-none}" <<<"$devdepends" || unlisted+=" $module(${owner:-no package})"
+  done
+  same "dev package Depends covers every module quelvane.pc requires" "" "$unlisted"
+else
+  fail "no $(basename "$devdeb")"
+fi
+
 start=$(date +%s)
-lintian --pedantic --display-info "$deb" >"$work/lintian.txt" 2>&1
+lintian --pedantic --display-info "$deb" "$devdeb" >"$work/lintian.txt" 2>&1
 echo "    lintian took $(($(date +%s) - start)) s:"
 sed 's/^/    /' "$work/lintian.txt"
 same "lintian reports no error" "" "$(grep '^E:' "$work/lintian.txt")"

@@ -97,6 +97,9 @@ TEST_F(TweakBarTest, DefinitionsSetSizeColourAndAlpha)
     EXPECT_EQ(ints(nullptr, "position", 2), (std::vector<int>{5, 6}));
     EXPECT_EQ(ints(nullptr, "iconified", 1), std::vector<int>{1});
     EXPECT_EQ(ints(nullptr, "visible", 1), std::vector<int>{0});
+    EXPECT_EQ(TwGetBarByName("Demo bar"), bar);
+    EXPECT_EQ(TwGetBarByName("Demo"), nullptr);
+    EXPECT_EQ(TwGetBarByName(nullptr), nullptr);
 }
 
 TEST_F(TweakBarTest, VariablesOfTheThreeTypesAndTheirParameters)

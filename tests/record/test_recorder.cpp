@@ -72,16 +72,18 @@ private:
     qv::audio::TrackRef mTrack;
 };
 
+// Records the test app; a size of 0 x 0 leaves the picture's size to the window.
 qv::record::RecordResult recordTestApp(const std::string& path, uint32_t quitAt, uint64_t frameLimit,
-                                       std::vector<double>& seconds, std::vector<uint32_t>& frames)
+                                       std::vector<double>& seconds, std::vector<uint32_t>& frames,
+                                       int32_t width = W, int32_t height = H)
 {
     auto app = std::make_unique<TestApp>(quitAt);
     app->seconds = &seconds;
     app->frames = &frames;
     qv::record::RecordSettings settings;
     settings.encoder.path = path;
-    settings.encoder.width = W;
-    settings.encoder.height = H;
+    settings.encoder.width = width;
+    settings.encoder.height = height;
     settings.encoder.frameRate = FPS;
     settings.encoder.sampleRate = RATE;
     settings.frameLimit = frameLimit;
@@ -148,4 +150,32 @@ TEST(Recorder, TheFrameLimitEndsARunTheAppWouldGoOnWith)
     const rectest::DecodedMedia m = rectest::decodeMedia(folder.file("limit.mp4"));
     EXPECT_EQ(m.pictureTimes.size(), 10u);
     EXPECT_NEAR(m.soundSeconds(), 10.0 / FPS, 1024.0 / RATE);
+}
+
+TEST(Recorder, ASizeOfZeroTakesTheWindowsAndAnAppThatEndsBeforeItsFirstFrameLeavesNoFile)
+{
+    ScratchFolder folder;
+    std::vector<double> seconds;
+    std::vector<uint32_t> frames;
+    const auto result = recordTestApp(folder.file("window.mp4"), 1000, 4, seconds, frames, 0, 0);
+    EXPECT_EQ(result.frames, 4u);
+    const rectest::DecodedMedia m = rectest::decodeMedia(folder.file("window.mp4"));
+    EXPECT_EQ(m.width, W);
+    EXPECT_EQ(m.height, H);
+    EXPECT_EQ(m.pictureTimes.size(), 4u);
+
+    // Quitting in the settings hook: no window, no frame, no file.
+    class Quitter : public qv::app::AppBasic {
+        void configureSettings(Settings* settings) override { settings->setQuitRequested(); }
+    };
+    ScratchFolder empty;
+    qv::record::RecordSettings settings;
+    settings.encoder.path = empty.file("none.mp4");
+    try {
+        qv::record::recordApp(std::make_unique<Quitter>(), std::make_shared<qv::app::RendererGl>(0), settings);
+        ADD_FAILURE() << "no exception";
+    } catch (const qv::record::RecorderException& e) {
+        EXPECT_STREQ(e.what(), ("cannot record to '" + settings.encoder.path + "': the app ended before its first frame").c_str());
+    }
+    EXPECT_TRUE(empty.names().empty());
 }
