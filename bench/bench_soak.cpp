@@ -9,7 +9,8 @@
 // threads_at_10s=, threads_max=, fds_at_10s=, fds_end=, frame_ms_first_minute=,
 // frame_ms_last_minute=, cpu_ms_per_frame_first_minute=, cpu_ms_per_frame_last_minute= (processor
 // time of all threads, which a loaded machine disturbs less), main_thread_cpu_ms_first_minute=,
-// main_thread_cpu_ms_last_minute= (the main thread alone), heap_in_use_mb_at_10s=,
+// main_thread_cpu_ms_last_minute= (the main thread alone), main_thread_cpu_ms_by_minute=,
+// heap_in_use_mb_at_10s=,
 // heap_in_use_growth_less_list_mb= (bytes allocated and not freed), rss_growth_less_list_mb= and,
 // last, rss_growth_mb= (end minus 10 s).
 #include "app/App.h"
@@ -229,6 +230,11 @@ int main(int argc, char** argv)
     std::printf("cpu_ms_per_frame_last_minute=%.3f\n", Figures::mean(figures.cpuMs, lastMinute, kMinute));
     std::printf("main_thread_cpu_ms_first_minute=%.3f\n", Figures::mean(figures.mainCpuMs, 0, kMinute));
     std::printf("main_thread_cpu_ms_last_minute=%.3f\n", Figures::mean(figures.mainCpuMs, lastMinute, kMinute));
+    // The main thread's mean per minute of the show: flat when nothing grows with the run.
+    std::printf("main_thread_cpu_ms_by_minute=");
+    for (std::size_t minute = 0; minute * kMinute < timed; ++minute)
+        std::printf("%s%.3f", minute ? "," : "", Figures::mean(figures.mainCpuMs, minute * kMinute, kMinute));
+    std::printf("\n");
     const double growth = figures.rssEnd - figures.rssAt10s;
     const double listGrowth = (double(figures.listBytesEnd) - double(figures.listBytesAt10s)) / (1024.0 * 1024.0);
     std::printf("heap_in_use_mb_at_10s=%.2f\n", figures.heapAt10s);
