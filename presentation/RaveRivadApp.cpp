@@ -1,6 +1,7 @@
 // RaveRivadApp: the show's application object (setup, per-frame sound analysis, drawing, timeline).
 #include "presentation/RaveRivadApp.h"
 
+#include "app/Clock.h"
 #include "app/DefaultMatricesGl.h"
 #include "app/Display.h"
 #include "app/Resources.h"
@@ -18,7 +19,6 @@
 #include "presentation/ShowResources.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace quelvane {
 
@@ -38,7 +38,7 @@ namespace {
 // Real time for the overlay's frame timing, whatever clock drives the show.
 double wallSeconds()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return qv::app::SteadyClock().seconds();
 }
 
 // The scratch picture: colour only, read back pixel for pixel (nearest sampling).
